@@ -1,0 +1,100 @@
+// Base of every behaviour attached to a GameObject.
+//
+// The engine calls the steps below, in this order over an object's life:
+//   Awake       once, the first time the object is active in the hierarchy (even when the
+//               component itself is disabled)
+//   OnEnable    each time the component becomes enabled and its object active
+//   Start       once, before the first FixedUpdate/Update, when enabled and active
+//   FixedUpdate each physics step (0.02 s), then Update and LateUpdate each frame
+//   OnDisable   each time it stops being enabled-and-active (also before destruction)
+//   OnDestroy   once, when destroyed, if Awake ran
+// Inactive objects and disabled components receive no per-frame or per-step calls. Only
+// components that override a per-frame step are visited for it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct ComponentType;
+
+enum StepBits : uint8_t {
+  kStepUpdate = 1 << 0,
+  kStepFixedUpdate = 1 << 1,
+  kStepLateUpdate = 1 << 2,
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  bool enabled() const { return enabled_; }
+  /// Enabling runs OnEnable (and Start later, once); disabling runs OnDisable.
+  void SetEnabled(bool enabled);
+  /// Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const { return running_; }
+  const ComponentType& type() const { return *type_; }
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+  bool CompareTag(std::string_view tag) const;
+
+  /// Runs routine until its first wait; it is resumed by the frame loop from then on.
+  /// Refused (with a warning) when the object is inactive.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  // --- engine-called steps ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  /// A collider of this object started overlapping a trigger, or this trigger was entered.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  /// The application is quitting or going to the background.
+  virtual void OnApplicationQuit() {}
+  /// Internal hooks for engine components (physics): the object's layer or parent changed.
+  virtual void OnLayerChanged() {}
+  virtual void OnTransformParentChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class StepList;
+  friend class RoutineScheduler;
+
+  void RunAwake();
+  void RunEnable();
+  void RunDisable();
+
+  GameObject* gameObject_ = nullptr;  // non-owning: the object owns its components
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool running_ = false;      // OnEnable ran and OnDisable has not
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyRequested_ = false;
+  uint8_t steps_ = 0;         // StepBits this type overrides
+  int32_t stepSlot_[3] = {-1, -1, -1};
+  int32_t routineCount_ = 0;
+};
+
+}  // namespace engine
