@@ -1,0 +1,286 @@
+#include "engine/data/ObjectTreeBuilder.h"
+
+#include <array>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+constexpr std::array<std::string_view, 8> kObjectKeys{"name", "tag", "layer", "active", "transform",
+                                                      "components", "children", "template"};
+
+bool IsObjectKey(const std::string& k) {
+  for (auto key : kObjectKeys)
+    if (key == k) return true;
+  return false;
+}
+
+}  // namespace
+
+ObjectTreeBuilder::ObjectTreeBuilder(World& world, Kind kind, std::string fileName, std::vector<std::string>& errors,
+                                     TemplateLookup templates)
+    : world_(world),
+      kind_(kind),
+      fileName_(std::move(fileName)),
+      errors_(errors),
+      errorsAtStart_(errors.size()),
+      templates_(std::move(templates)) {}
+
+void ObjectTreeBuilder::Error(std::string message) {
+  errors_.push_back(fileName_ + ": " + (path_.empty() ? std::string("/") : path_) + ": " + message);
+}
+
+GameObject* ObjectTreeBuilder::Template(const std::string& name) {
+  std::string why;
+  GameObject* root = templates_ ? templates_(name, false, why) : nullptr;
+  if (!root) Error("template \"" + name + "\": " + (why.empty() ? "not available" : why));
+  return root;
+}
+
+void ObjectTreeBuilder::ResolveLater(std::string path, std::function<void(GameObject*)> assign,
+                                     std::function<bool(GameObject*)> accept, std::string expected) {
+  pending_.push_back({std::move(path), path_, std::move(assign), std::move(accept), std::move(expected)});
+}
+
+bool ObjectTreeBuilder::Build(const Json& document, std::vector<GameObject*>& roots) {
+  if (kind_ == Kind::Scene) {
+    if (!document.is_object()) {
+      Error("a scene file holds an object with an \"objects\" array");
+    } else {
+      for (auto it = document.begin(); it != document.end(); ++it)
+        if (it.key() != "objects") {
+          Scope s(*this, it.key());
+          Error("unknown key \"" + it.key() + "\"");
+        }
+      auto objects = document.find("objects");
+      if (objects == document.end() || !objects->is_array()) {
+        Error("missing \"objects\" array");
+      } else {
+        Scope s(*this, "objects");
+        for (size_t i = 0; i < objects->size(); ++i) {
+          Scope e(*this, i);
+          if (GameObject* o = BuildObject((*objects)[i], nullptr)) roots_.push_back(o);
+        }
+      }
+    }
+  } else if (GameObject* o = BuildObject(document, nullptr)) {
+    roots_.push_back(o);
+  }
+  ResolveAll();
+  if (errors_.size() > errorsAtStart_) {
+    for (GameObject* r : roots_) world_.DeleteDormant(r);
+    roots_.clear();
+    return false;
+  }
+  roots = roots_;
+  return true;
+}
+
+GameObject* ObjectTreeBuilder::BuildObject(const Json& entry, Transform* parent) {
+  if (!entry.is_object()) {
+    Error(std::string("expected an object entry, got ") + JsonTypeName(entry));
+    return nullptr;
+  }
+  if (entry.contains("template")) return BuildInstance(entry, parent);
+  for (auto it = entry.begin(); it != entry.end(); ++it)
+    if (!IsObjectKey(it.key())) {
+      Scope s(*this, it.key());
+      Error("unknown key \"" + it.key() + "\"");
+    }
+  GameObject* o = world_.CreateDormantObject("GameObject", parent);
+  if (!parent && onRootCreated_) onRootCreated_(o);
+  ApplyCommon(*o, entry);
+  if (auto c = entry.find("components"); c != entry.end()) {
+    Scope s(*this, "components");
+    ApplyComponents(*o, *c, false);
+  }
+  BuildChildren(*o, entry);
+  return o;
+}
+
+GameObject* ObjectTreeBuilder::BuildInstance(const Json& entry, Transform* parent) {
+  GameObject* proto = nullptr;
+  {
+    Scope s(*this, "template");
+    const Json& name = entry["template"];
+    if (!name.is_string()) {
+      Error("template name must be a string");
+      return nullptr;
+    }
+    std::string why;
+    proto = templates_ ? templates_(name.get<std::string>(), true, why) : nullptr;
+    if (!proto) {
+      Error("template \"" + name.get<std::string>() + "\": " + (why.empty() ? "not available" : why));
+      return nullptr;
+    }
+  }
+  for (auto it = entry.begin(); it != entry.end(); ++it)
+    if (!IsObjectKey(it.key())) {
+      Scope s(*this, it.key());
+      Error("unknown key \"" + it.key() + "\"");
+    }
+  GameObject* o = world_.InstantiateDormant(*proto, parent);
+  if (!parent && onRootCreated_) onRootCreated_(o);
+  ApplyCommon(*o, entry);
+  if (auto c = entry.find("components"); c != entry.end()) {
+    Scope s(*this, "components");
+    ApplyComponents(*o, *c, true);
+  }
+  BuildChildren(*o, entry);
+  return o;
+}
+
+void ObjectTreeBuilder::ApplyCommon(GameObject& o, const Json& entry) {
+  for (auto it = entry.begin(); it != entry.end(); ++it) {
+    const std::string& key = it.key();
+    const Json& v = it.value();
+    Scope s(*this, key);
+    if (key == "name") {
+      if (v.is_string()) {
+        o.name = v.get<std::string>();
+      } else {
+        Error("expected a string");
+      }
+    } else if (key == "tag") {
+      if (!v.is_string()) {
+        Error("expected a tag name");
+      } else if (!Tags::IsDeclared(v.get<std::string>())) {
+        Error("unknown tag \"" + v.get<std::string>() + "\" (declare it in project.json)");
+      } else {
+        o.SetTag(v.get<std::string>());
+      }
+    } else if (key == "layer") {
+      int layer = -1;
+      if (v.is_number_integer()) layer = v.get<int>();
+      if (v.is_string()) layer = LayerMask::NameToLayer(v.get<std::string>());
+      if (layer < 0 || layer > 31) {
+        Error("expected a layer number 0-31 or a layer name from project.json");
+      } else {
+        o.SetLayer(layer);
+      }
+    } else if (key == "active") {
+      if (v.is_boolean()) {
+        o.SetActive(v.get<bool>());
+      } else {
+        Error("expected true or false");
+      }
+    } else if (key == "transform") {
+      ApplyTransform(o, v);
+    }
+  }
+}
+
+void ObjectTreeBuilder::ApplyTransform(GameObject& o, const Json& t) {
+  if (!t.is_object()) return Error(std::string("expected an object, got ") + JsonTypeName(t));
+  Transform& tr = o.transform();
+  for (auto it = t.begin(); it != t.end(); ++it) {
+    Scope s(*this, it.key());
+    if (it.key() == "position") {
+      Vector3 p = tr.localPosition();
+      FieldTraits<Vector3>::Load(p, it.value(), *this);
+      tr.SetLocalPosition(p);
+    } else if (it.key() == "rotation") {
+      Quaternion q = tr.localRotation();
+      FieldTraits<Quaternion>::Load(q, it.value(), *this);
+      tr.SetLocalRotation(q);
+    } else if (it.key() == "scale") {
+      Vector3 sc = tr.localScale();
+      FieldTraits<Vector3>::Load(sc, it.value(), *this);
+      tr.SetLocalScale(sc);
+    } else {
+      Error("unknown key \"" + it.key() + "\" (position, rotation, scale)");
+    }
+  }
+}
+
+void ObjectTreeBuilder::ApplyComponents(GameObject& o, const Json& list, bool allowOverride) {
+  if (!list.is_array()) return Error(std::string("expected an array, got ") + JsonTypeName(list));
+  static constexpr std::array<std::string_view, 2> kSkip{"type", "enabled"};
+  for (size_t i = 0; i < list.size(); ++i) {
+    Scope s(*this, i);
+    const Json& c = list[i];
+    if (!c.is_object()) {
+      Error(std::string("expected a component object, got ") + JsonTypeName(c));
+      continue;
+    }
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string()) {
+      Error("a component needs a \"type\" name");
+      continue;
+    }
+    const ComponentType* ct = ComponentRegistry::Find(type->get<std::string>());
+    if (!ct) {
+      Scope ts(*this, "type");
+      Error("unknown component type \"" + type->get<std::string>() + "\"");
+      continue;
+    }
+    Component* comp = nullptr;
+    if (allowOverride) {
+      for (const auto& existing : o.components())
+        if (&existing->type() == ct) {
+          comp = existing.get();
+          break;
+        }
+    }
+    if (!comp) comp = o.AddComponent(*ct);
+    if (auto en = c.find("enabled"); en != c.end()) {
+      Scope es(*this, "enabled");
+      if (en->is_boolean()) {
+        comp->SetEnabled(en->get<bool>());
+      } else {
+        Error("expected true or false");
+      }
+    }
+    LoadFields(*ct->fields, ct->self(*comp), c, *this, kSkip);
+  }
+}
+
+void ObjectTreeBuilder::BuildChildren(GameObject& o, const Json& entry) {
+  auto children = entry.find("children");
+  if (children == entry.end()) return;
+  Scope s(*this, "children");
+  if (!children->is_array()) return Error(std::string("expected an array, got ") + JsonTypeName(*children));
+  for (size_t i = 0; i < children->size(); ++i) {
+    Scope e(*this, i);
+    BuildObject((*children)[i], &o.transform());
+  }
+}
+
+GameObject* ObjectTreeBuilder::ResolvePath(const std::string& path) const {
+  if (kind_ == Kind::Template) {
+    if (roots_.empty()) return nullptr;
+    if (path == ".") return roots_.front();
+    Transform* t = roots_.front()->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+  }
+  size_t slash = path.find('/');
+  std::string root = path.substr(0, slash);
+  for (GameObject* r : roots_) {
+    if (r->name != root) continue;
+    if (slash == std::string::npos) return r;
+    if (Transform* t = r->transform().Find(std::string_view(path).substr(slash + 1))) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+void ObjectTreeBuilder::ResolveAll() {
+  for (Pending& p : pending_) {
+    GameObject* target = ResolvePath(p.path);
+    std::string saved = path_;
+    path_ = p.jsonPath;
+    if (!target) {
+      Error("no object at path \"" + p.path + "\"");
+    } else if (!p.accept(target)) {
+      Error("\"" + p.path + "\" is not " + p.expected);
+      target = nullptr;
+    }
+    path_ = saved;
+    p.assign(target);
+  }
+  pending_.clear();
+}
+
+}  // namespace engine

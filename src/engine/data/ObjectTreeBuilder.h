@@ -1,0 +1,78 @@
+// Builds the dormant objects described by one scene or template file.
+//
+// An object entry:
+//   { "name": "Door", "tag": "Trap", "layer": 9 (or "Trap"), "active": true,
+//     "transform": { "position": [0,1,0], "rotation": [0,90,0] (euler degrees), "scale": [1,1,1] },
+//     "components": [ { "type": "BoxCollider", "enabled": true, "size": [1,2,1] } ],
+//     "children": [ ... ] }
+// or an instance of a template, whose name/tag/layer/active/transform may be overridden,
+// whose components of the listed types get the given fields (or are added when missing),
+// and which may take extra children:
+//   { "template": "enemies/Soldier", "name": "Soldier 1", "transform": {...},
+//     "components": [ { "type": "Enemy", "health": 3 } ] }
+//
+// References between objects are paths: in a scene from a root object ("LevelCore/Waypoints/W1"),
+// in a template from the template's root ("Model/ShootingPoint"; "." is the root itself).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+class World;
+
+class ObjectTreeBuilder : public LoadContext {
+ public:
+  enum class Kind { Scene, Template };
+  using TemplateLookup = std::function<GameObject*(const std::string& name, bool asInstance, std::string& error)>;
+
+  ObjectTreeBuilder(World& world, Kind kind, std::string fileName, std::vector<std::string>& errors,
+                    TemplateLookup templates);
+
+  /// Builds a scene ({"objects": [...]}) or a template (one object entry). Returns false
+  /// (and leaves no objects behind) when any error was reported.
+  bool Build(const Json& document, std::vector<GameObject*>& roots);
+  /// Called with a template's root as soon as it exists (before its fields load), so that
+  /// the template's own fields may refer to it.
+  void OnRootCreated(std::function<void(GameObject*)> callback) { onRootCreated_ = std::move(callback); }
+
+  // LoadContext
+  void Error(std::string message) override;
+  void ResolveLater(std::string path, std::function<void(GameObject*)> assign, std::function<bool(GameObject*)> accept,
+                    std::string expected) override;
+  GameObject* Template(const std::string& name) override;
+
+ private:
+  GameObject* BuildObject(const Json& entry, Transform* parent);
+  GameObject* BuildInstance(const Json& entry, Transform* parent);
+  void ApplyCommon(GameObject& o, const Json& entry);
+  void ApplyTransform(GameObject& o, const Json& t);
+  void ApplyComponents(GameObject& o, const Json& list, bool allowOverride);
+  void BuildChildren(GameObject& o, const Json& entry);
+  GameObject* ResolvePath(const std::string& path) const;
+  void ResolveAll();
+
+  struct Pending {
+    std::string path;
+    std::string jsonPath;
+    std::function<void(GameObject*)> assign;
+    std::function<bool(GameObject*)> accept;
+    std::string expected;
+  };
+
+  World& world_;
+  Kind kind_;
+  std::string fileName_;
+  std::vector<std::string>& errors_;
+  size_t errorsAtStart_;
+  TemplateLookup templates_;
+  std::vector<GameObject*> roots_;
+  std::vector<Pending> pending_;
+  std::function<void(GameObject*)> onRootCreated_;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/data/Validator.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+struct Kind {
+  std::string folder, extension;
+  Validator::FileCheck check;
+};
+
+std::vector<Kind>& Kinds() {
+  static std::vector<Kind> kinds = {
+      {"templates", ".json",
+       [](DataLoader& loader, const std::string& name, std::vector<std::string>& problems) {
+         loader.GetTemplate(name, problems);
+       }},
+      {"scenes", ".json",
+       [](DataLoader& loader, const std::string& name, std::vector<std::string>& problems) {
+         std::vector<GameObject*> roots;
+         if (loader.LoadScene(name, roots, problems))
+           for (GameObject* root : roots) World::Current().DeleteDormant(root);
+       }},
+  };
+  return kinds;
+}
+
+std::vector<std::string> AssetNames(const fs::path& folder, const std::string& extension,
+                                    std::vector<std::string>& problems, const std::string& folderName) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return names;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != extension) continue;
+    std::string rel = fs::relative(it->path(), folder, ec).replace_extension().generic_string();
+    if (!DataPaths::IsSafeName(rel)) {
+      problems.push_back(folderName + "/" + rel + extension +
+                         ": file name not usable as an asset name (letters, digits, _ - . space and / only)");
+      continue;
+    }
+    names.push_back(rel);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+void Validator::RegisterKind(std::string folder, std::string extension, FileCheck check) {
+  Kinds().push_back({std::move(folder), std::move(extension), std::move(check)});
+}
+
+std::vector<std::string> Validator::Run(const DataPaths& paths) {
+  std::vector<std::string> problems;
+  World scratch;
+  DataLoader loader(scratch, paths);
+  // Tags and layers first: every other file refers to them.
+  loader.LoadProjectSettings(problems);
+  for (const Kind& kind : Kinds()) {
+    for (const std::string& name : AssetNames(paths.root() / kind.folder, kind.extension, problems, kind.folder))
+      kind.check(loader, name, problems);
+  }
+  // A broken template is reported once, not again by every scene using it.
+  std::vector<std::string> unique;
+  for (auto& p : problems)
+    if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(std::move(p));
+  return unique;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// Checks every data file of a data folder: project.json, templates/**.json,
+// scenes/**.json, and the kinds other subsystems register (materials, sounds...).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/data/DataPaths.h"
+
+namespace engine {
+
+class DataLoader;
+
+class Validator {
+ public:
+  /// Checks one file of a registered kind: name is the asset name (relative path without
+  /// extension); problems are appended as "folder/name.json: /json/path: what".
+  using FileCheck = std::function<void(DataLoader& loader, const std::string& name, std::vector<std::string>& problems)>;
+
+  /// Adds a folder of data files (e.g. "materials", ".json") with its check.
+  static void RegisterKind(std::string folder, std::string extension, FileCheck check);
+
+  /// All problems found, in a stable order; empty when the data is sound. Uses a scratch
+  /// world of its own, so it can run beside (or before) the game's.
+  static std::vector<std::string> Run(const DataPaths& paths);
+};
+
+}  // namespace engine
