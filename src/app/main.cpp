@@ -1,1 +1,28 @@
-int main() { return 0; }
+// splashrush: entry point. Parses the command line and hands over to a runner.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Runner.h"
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "splashrush: " << parsed.error << '\n';
+    return 2;
+  }
+  const app::Options& options = parsed.options;
+  if (options.help) {
+    std::cout << app::HelpText();
+    return 0;
+  }
+  if (options.validate) return app::RunValidate(options);
+  if (!options.headless) {
+    // The window front end is not built yet: play the same game headless.
+    engine::Log::Info("No window support in this build yet; running headless");
+  }
+  return app::RunHeadless(options);
+}

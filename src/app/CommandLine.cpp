@@ -1,0 +1,158 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace app {
+namespace {
+
+struct Flag {
+  const char* name;
+  const char* value;  // nullptr: takes no value
+  const char* help;
+  std::function<std::string(Options&, const std::string&)> apply;  // returns an error or ""
+};
+
+template <class T>
+bool ParseInteger(const std::string& s, T& out) {
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string Expected(const char* flag, const char* what, const std::string& got) {
+  return std::string("--") + flag + ": expected " + what + ", got '" + got + "'";
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"help", nullptr, "print this help and exit",
+       [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+      {"headless", nullptr, "run without a window or sound device, with a fixed frame time",
+       [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+      {"demo", nullptr, "headless demo: the sample scene for 5 seconds (what ./play runs without a display)",
+       [](Options& o, const std::string&) { o.demo = true; o.headless = true; return std::string(); }},
+      {"validate", nullptr, "check every data file, list the problems, exit 1 if there are any",
+       [](Options& o, const std::string&) { o.validate = true; return std::string(); }},
+      {"scene", "NAME", "open scenes/NAME.json instead of the start-up scene",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return Expected("scene", "a scene name", v);
+         o.scene = v;
+         return std::string();
+       }},
+      {"seconds", "T", "stop after T seconds of game time (headless)",
+       [](Options& o, const std::string& v) {
+         if (!ParseNumber(v, o.seconds) || o.seconds <= 0) return Expected("seconds", "a positive number", v);
+         return std::string();
+       }},
+      {"frames", "N", "stop after N frames",
+       [](Options& o, const std::string& v) {
+         if (!ParseInteger(v, o.frames) || o.frames < 0) return Expected("frames", "a whole number >= 0", v);
+         return std::string();
+       }},
+      {"seed", "S", "seed of the random source (default 1); same seed and input, same game",
+       [](Options& o, const std::string& v) {
+         if (!ParseInteger(v, o.seed)) return Expected("seed", "a whole number >= 0", v);
+         return std::string();
+       }},
+      {"fps", "N", "headless frames per second (default 60)",
+       [](Options& o, const std::string& v) {
+         if (!ParseInteger(v, o.fps) || o.fps < 1 || o.fps > 1000) return Expected("fps", "a whole number 1-1000", v);
+         return std::string();
+       }},
+      {"data", "DIR", "data folder (default: the one shipped with the game)",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return Expected("data", "a folder", v);
+         o.dataDir = v;
+         return std::string();
+       }},
+      {"prefs", "DIR", "folder for the saved account, the log and other user data",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return Expected("prefs", "a folder", v);
+         o.prefsDir = v;
+         return std::string();
+       }},
+      {"log-level", "LEVEL", "debug, info, warning or error (default info)",
+       [](Options& o, const std::string& v) {
+         if (v != "debug" && v != "info" && v != "warning" && v != "error")
+           return Expected("log-level", "debug, info, warning or error", v);
+         o.logLevel = v;
+         return std::string();
+       }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h") {
+      r.options.help = true;
+      continue;
+    }
+    if (arg.rfind("--", 0) != 0) {
+      r.error = "unexpected argument '" + arg + "' (see --help)";
+      return r;
+    }
+    std::string name = arg.substr(2);
+    std::optional<std::string> value;
+    if (auto eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : Flags())
+      if (name == f.name) flag = &f;
+    if (!flag) {
+      r.error = "unknown option '--" + name + "' (see --help)";
+      return r;
+    }
+    if (!flag->value && value) {
+      r.error = "--" + name + " takes no value";
+      return r;
+    }
+    if (flag->value && !value) {
+      if (i + 1 >= args.size()) {
+        r.error = "--" + name + " needs a value " + flag->value;
+        return r;
+      }
+      value = args[++i];
+    }
+    std::string error = flag->apply(r.options, value.value_or(""));
+    if (!error.empty()) {
+      r.error = error;
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string HelpText() {
+  std::string s =
+      "splashrush: a touch-controlled action game\n\n"
+      "usage: splashrush [options]\n\n"
+      "options:\n";
+  for (const Flag& f : Flags()) {
+    std::string left = std::string("  --") + f.name + (f.value ? std::string(" ") + f.value : "");
+    left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+    s += left + f.help + "\n";
+  }
+  s += "\nexit codes: 0 done, 1 failed (bad data, scene not loaded), 2 bad command line\n";
+  return s;
+}
+
+}  // namespace app

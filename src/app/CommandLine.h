@@ -1,0 +1,35 @@
+// The command line of the splashrush binary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  bool validate = false;
+  bool demo = false;          // headless demo of the sample scene (what ./play runs without a display)
+  std::string scene;          // empty: the start-up scene
+  double seconds = 0;         // 0: until the game quits (headless: the demo length)
+  int64_t frames = -1;        // -1: not limited by a frame count
+  uint64_t seed = 1;
+  int fps = 60;               // headless frame rate (fixed frame time 1/fps)
+  std::string dataDir;        // empty: the data folder shipped with the binary
+  std::string prefsDir;       // empty: the per-user data folder
+  std::string logLevel = "info";
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // non-empty: the message to print; exit code 2
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+/// The --help text (every flag, one line each).
+std::string HelpText();
+
+}  // namespace app

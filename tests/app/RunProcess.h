@@ -1,0 +1,67 @@
+// Runs the real splashrush binary for end-to-end tests.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out;  // stdout only; stderr goes to err
+  std::string err;
+};
+
+inline std::string BinaryPath() {
+  const char* p = std::getenv("SPLASHRUSH_BINARY");
+  return p ? p : "build/src/app/splashrush";
+}
+
+inline std::string SourceDir() {
+  const char* p = std::getenv("SPLASHRUSH_SOURCE_DIR");
+  return p ? p : ".";
+}
+
+/// Runs the binary with args (shell-quoted by the caller where needed).
+inline ProcessResult RunSplashrush(const std::string& args) {
+  ProcessResult r;
+  std::string errFile = std::filesystem::temp_directory_path() / ("splashrush-err-" + std::to_string(::getpid()) + ".txt");
+  std::string cmd = "'" + BinaryPath() + "' " + args + " 2>'" + errFile + "'";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (!pipe) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+  int status = ::pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (FILE* f = fopen(errFile.c_str(), "r")) {
+    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) r.err.append(buf.data(), n);
+    fclose(f);
+  }
+  std::filesystem::remove(errFile);
+  return r;
+}
+
+/// A fresh temporary folder, removed when the object goes.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "splashrush-test-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testing_support

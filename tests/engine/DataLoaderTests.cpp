@@ -1,0 +1,227 @@
+// Scenes and templates from data files: what loads, and the error for each kind of bad file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/data/Validator.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+enum class Gait { Walk, Run, Fly };
+inline std::span<const EnumEntry<Gait>> EnumValueNames(Gait) {
+  static constexpr EnumEntry<Gait> entries[] = {{"Walk", Gait::Walk}, {"Run", Gait::Run}, {"Fly", Gait::Fly}};
+  return entries;
+}
+
+struct Stop {
+  Vector3 at;
+  float wait = 0;
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("at", &Stop::at).Field("wait", &Stop::wait);
+  }
+};
+
+class Mover : public Component {
+ public:
+  float speed = 1;
+  int laps = 0;
+  bool loop = false;
+  std::string label;
+  Gait gait = Gait::Walk;
+  Color tint = Color::white();
+  Ref<Transform> target;
+  Ref<GameObject> prefab;
+  std::vector<Ref<Mover>> followers;
+  std::vector<Stop> stops;
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("speed", &Mover::speed)
+        .Field("laps", &Mover::laps)
+        .Field("loop", &Mover::loop)
+        .Field("label", &Mover::label)
+        .Field("gait", &Mover::gait)
+        .Field("tint", &Mover::tint)
+        .Field("target", &Mover::target)
+        .Field("prefab", &Mover::prefab)
+        .Field("followers", &Mover::followers)
+        .Field("stops", &Mover::stops);
+  }
+};
+
+class DataLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ComponentRegistry::Register<Mover>("Mover");
+    std::string tmpl = (fs::temp_directory_path() / "splashrush-data-XXXXXX").string();
+    root_ = ::mkdtemp(tmpl.data());
+    fs::create_directories(root_ / "scenes");
+    fs::create_directories(root_ / "templates");
+    Write("project.json", R"({ "tags": ["Enemy"], "layers": [ { "index": 8, "name": "Ground" } ] })");
+    Write("templates/Turret.json", R"({
+      "name": "Turret",
+      "components": [ { "type": "Mover", "target": "Barrel/Muzzle", "speed": 3 } ],
+      "children": [ { "name": "Barrel", "children": [ { "name": "Muzzle" } ] } ] })");
+    loader_ = std::make_unique<DataLoader>(world_, DataPaths(root_));
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loader_->LoadProjectSettings(errors)) << errors.front();
+  }
+  void TearDown() override {
+    loader_.reset();
+    fs::remove_all(root_);
+  }
+
+  void Write(const std::string& file, const std::string& text) {
+    std::ofstream(root_ / file) << text;
+  }
+  /// Loads scenes/NAME.json; returns the errors (empty on success).
+  std::vector<std::string> LoadScene(const std::string& text, std::vector<GameObject*>* roots = nullptr) {
+    Write("scenes/Test.json", text);
+    std::vector<GameObject*> r;
+    std::vector<std::string> errors;
+    bool ok = loader_->LoadScene("Test", r, errors);
+    EXPECT_EQ(ok, errors.empty());
+    if (roots) *roots = r;
+    return errors;
+  }
+
+  fs::path root_;
+  World world_;
+  std::unique_ptr<DataLoader> loader_;
+};
+
+TEST_F(DataLoaderTest, LoadsFieldsReferencesAndTemplateInstances) {
+  std::vector<GameObject*> roots;
+  auto errors = LoadScene(R"({
+    // comments are allowed
+    "objects": [
+      { "name": "Runner", "tag": "Enemy", "layer": "Ground",
+        "transform": { "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2] },
+        "components": [ { "type": "Mover", "speed": 2.5, "laps": 3, "loop": true, "label": "a",
+                          "gait": "Fly", "tint": "#FF000080", "target": "Goal",
+                          "prefab": { "template": "Turret" }, "followers": ["Turret 1"],
+                          "stops": [ { "at": [0, 0, 5], "wait": 1.5 } ] } ] },
+      { "name": "Goal", "active": false },
+      { "template": "Turret", "name": "Turret 1", "transform": { "position": [9, 0, 0] },
+        "components": [ { "type": "Mover", "speed": 7 } ] }
+    ] })",
+                          &roots);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(roots.size(), 3u);
+  GameObject& runner = *roots[0];
+  EXPECT_TRUE(runner.CompareTag("Enemy"));
+  EXPECT_EQ(runner.layer(), 8);
+  EXPECT_FLOAT_EQ(runner.transform().localPosition().y, 2);
+  EXPECT_NEAR(runner.transform().localEulerAngles().y, 90, 1e-3);
+  auto* m = runner.GetComponent<Mover>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FLOAT_EQ(m->speed, 2.5f);
+  EXPECT_EQ(m->laps, 3);
+  EXPECT_TRUE(m->loop);
+  EXPECT_EQ(m->gait, Gait::Fly);
+  EXPECT_NEAR(m->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(m->target.get(), &roots[1]->transform());
+  ASSERT_EQ(m->stops.size(), 1u);
+  EXPECT_FLOAT_EQ(m->stops[0].wait, 1.5f);
+  EXPECT_FALSE(roots[1]->activeSelf());
+
+  // The template instance keeps the template's fields unless overridden, and its internal
+  // reference points into the instance, not the prototype.
+  GameObject& turret = *roots[2];
+  auto* tm = turret.GetComponent<Mover>();
+  ASSERT_NE(tm, nullptr);
+  EXPECT_FLOAT_EQ(tm->speed, 7);
+  EXPECT_EQ(tm->target.get(), turret.transform().Find("Barrel/Muzzle"));
+  ASSERT_EQ(m->followers.size(), 1u);
+  EXPECT_EQ(m->followers[0].get(), tm);
+  // A template reference names the prototype, which stays dormant.
+  ASSERT_TRUE(m->prefab);
+  EXPECT_FALSE(m->prefab->isLive());
+  EXPECT_EQ(m->prefab->name, "Turret");
+}
+
+TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
+  Write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "template": "Loop" } ] })");
+  fs::create_symlink("/etc/hostname", root_ / "templates" / "Outside.json");
+  struct Case {
+    const char* scene;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({ "objects": [ )", "scenes/Test.json: line 1, column 16: "},
+      {R"([])", "scenes/Test.json: /: a scene file holds an object"},
+      {R"({ "objects": [ { "name": 3 } ] })", "scenes/Test.json: /objects/0/name: expected a string"},
+      {R"({ "objects": [ { "nmae": "x" } ] })", "/objects/0/nmae: unknown key \"nmae\""},
+      {R"({ "objects": [ { "components": [ { "type": "Nope" } ] } ] })",
+       "/objects/0/components/0/type: unknown component type \"Nope\""},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "sped": 1 } ] } ] })",
+       "/objects/0/components/0/sped: unknown field \"sped\""},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "speed": "fast" } ] } ] })",
+       "/objects/0/components/0/speed: expected a number, got a string"},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "laps": 1.5 } ] } ] })",
+       "/objects/0/components/0/laps: expected an integer, got a number"},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "gait": "Swim" } ] } ] })",
+       "/objects/0/components/0/gait: unknown value \"Swim\" (one of: Walk, Run, Fly)"},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "tint": "red" } ] } ] })",
+       "/objects/0/components/0/tint: expected a colour"},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "target": "Nowhere" } ] } ] })",
+       "/objects/0/components/0/target: no object at path \"Nowhere\""},
+      {R"({ "objects": [ { "name": "A", "components": [ { "type": "Mover", "followers": ["B"] } ] }, { "name": "B" } ] })",
+       "/objects/0/components/0/followers/0: \"B\" is not an object with a Mover component"},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "stops": [ { "at": [1, 2] } ] } ] } ] })",
+       "/objects/0/components/0/stops/0/at: expected an array of 3 numbers"},
+      {R"({ "objects": [ { "template": "Ghost" } ] })", "/objects/0/template: template \"Ghost\": no file templates/Ghost.json"},
+      {R"({ "objects": [ { "template": "../project" } ] })", "is not a valid asset name"},
+      {R"({ "objects": [ { "template": "Outside" } ] })", "leads outside the data folder"},
+      {R"({ "objects": [ { "template": "Loop" } ] })", "a template cannot contain an instance of itself"},
+      {R"({ "objects": [ { "tag": "Enemmy" } ] })", "/objects/0/tag: unknown tag \"Enemmy\""},
+      {R"({ "objects": [ { "layer": 40 } ] })", "/objects/0/layer: expected a layer number 0-31"},
+      {R"({ "objects": [ { "transform": { "position": [0, 0, 0], "skew": 1 } } ] })",
+       "/objects/0/transform/skew: unknown key"},
+  };
+  for (const Case& c : cases) {
+    size_t before = world_.objectCount();
+    auto errors = LoadScene(c.scene);
+    ASSERT_FALSE(errors.empty()) << c.scene;
+    bool found = false;
+    for (const auto& e : errors) found |= e.find(c.error) != std::string::npos;
+    EXPECT_TRUE(found) << "scene: " << c.scene << "\nwanted: " << c.error << "\ngot: " << errors.front();
+    // A refused scene leaves nothing behind (templates loaded on the way may stay cached).
+    EXPECT_LE(world_.objectCount(), before + 3) << c.scene;
+  }
+}
+
+TEST_F(DataLoaderTest, RefusedSceneKeepsTheOpenOne) {
+  loader_->InstallAsSceneLoader();
+  Write("scenes/Good.json", R"({ "objects": [ { "name": "Keeper" } ] })");
+  Write("scenes/Broken.json", R"({ "objects": [ { "name": 1 } ] })");
+  ASSERT_TRUE(world_.LoadSceneNow("Good"));
+  EXPECT_FALSE(world_.LoadSceneNow("Broken"));
+  EXPECT_EQ(world_.sceneName(), "Good");
+  EXPECT_NE(world_.Find("Keeper"), nullptr);
+}
+
+TEST_F(DataLoaderTest, ValidatorReportsEveryBrokenFile) {
+  Write("scenes/A.json", R"({ "objects": [ { "template": "Bad" } ] })");
+  Write("templates/Bad.json", R"({ "name": "Bad", "components": [ { "type": "Mover", "speed": true } ] })");
+  Write("scenes/Fine.json", R"({ "objects": [ { "template": "Turret" } ] })");
+  auto problems = Validator::Run(DataPaths(root_));
+  std::string all;
+  for (auto& p : problems) all += p + "\n";
+  EXPECT_NE(all.find("templates/Bad.json: /components/0/speed: expected a number, got a boolean"), std::string::npos)
+      << all;
+  EXPECT_NE(all.find("scenes/A.json: /objects/0/template: template \"Bad\""), std::string::npos) << all;
+  EXPECT_EQ(all.find("Fine.json"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Turret.json"), std::string::npos) << all;
+}
+
+}  // namespace
