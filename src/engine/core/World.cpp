@@ -360,8 +360,10 @@ void World::RunStarts() {
       Component* c = ref.get();
       if (!c) continue;
       c->startQueued_ = false;
-      // Not enabled and active any more: Start waits for the next OnEnable.
+      // Not enabled and active any more: Start waits for the next OnEnable. Objects already
+      // marked for destruction (a duplicate singleton removing itself in Awake) never start.
       if (!c->running_ || c->started_) continue;
+      if (c->destroyRequested_ || c->gameObject_->destroyRequested_) continue;
       c->started_ = true;
       c->Start();
       if (c->running_) AddToStepLists(*c);
