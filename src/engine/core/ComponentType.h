@@ -15,7 +15,7 @@ struct FieldInfo;
 
 struct ComponentType {
   std::string name;  // empty until registered
-  std::unique_ptr<Component> (*create)() = nullptr;
+  std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract classes
   uint8_t steps = 0;
   /// Designer fields; filled by ComponentRegistry::Register.
   std::vector<FieldInfo>* fields = nullptr;
@@ -45,7 +45,9 @@ ComponentType& ComponentType::Of() {
   static_assert(std::is_base_of_v<Component, T>);
   static ComponentType type = [] {
     ComponentType t;
-    t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    if constexpr (!std::is_abstract_v<T>) {
+      t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    }
     t.steps = detail::StepsOf<T>();
     t.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
     return t;

@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
@@ -81,12 +82,6 @@ class LoadContext {
 
  protected:
   std::string path_;
-};
-
-template <class E>
-struct EnumEntry {
-  std::string_view name;
-  E value;
 };
 
 struct FieldInfo {
