@@ -9,7 +9,9 @@ namespace engine {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!gameObject_->activeInHierarchy()) return;
+  // Not awoken yet on an active object: an earlier component's Awake is switching this one
+  // while the activation pass is under way; that pass runs its Awake, then its OnEnable.
+  if (!gameObject_->activeInHierarchy() || !awoken_) return;
   if (enabled) {
     RunEnable();
   } else {

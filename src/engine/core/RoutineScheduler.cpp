@@ -72,8 +72,8 @@ bool RoutineScheduler::Due(const Entry& e, bool fixedStep) const {
   if (s.waitedFrame >= clock_.frameCount) return false;
   switch (s.wait) {
     case RoutineWait::Frame: return true;
-    case RoutineWait::ScaledSeconds: return clock_.time >= s.resumeAt;
-    case RoutineWait::RealSeconds: return clock_.unscaledTime >= s.resumeAt;
+    case RoutineWait::ScaledSeconds: return clock_.time + Clock::kDueSlack >= s.resumeAt;
+    case RoutineWait::RealSeconds: return clock_.unscaledTime + Clock::kDueSlack >= s.resumeAt;
     default: return false;
   }
 }

@@ -18,6 +18,11 @@ struct Clock {
   int64_t frameCount = 0;
   bool inFixedStep = false;
   int targetFrameRate = -1;  // -1: platform default (vsync or 60)
+
+  /// Slack of the "has that moment come" tests (seconds waits, delayed Destroy): frame
+  /// lengths such as 1/60 s do not add up exactly and waits arrive as floats, so without it
+  /// a 0.5 s wait at 60 frames per second would end on frame 31 instead of 30. Unit: s.
+  static constexpr double kDueSlack = 1e-5;
 };
 
 struct Time {

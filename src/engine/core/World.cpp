@@ -179,7 +179,7 @@ void World::ProcessDestroyQueue() {
   for (int round = 0; round < kMaxDestroyRounds && !destroyQueue_.empty(); ++round) {
     std::vector<ObjectId> due;
     std::erase_if(destroyQueue_, [&](const PendingDestroy& p) {
-      if (p.due > clock_.time) return false;
+      if (p.due > clock_.time + Clock::kDueSlack) return false;
       due.push_back(p.id);
       return true;
     });
@@ -352,6 +352,15 @@ void World::RemoveFromStepLists(Component& c) {
   lateUpdate_.Remove(&c);
 }
 
+namespace {
+/// Marked itself or through an ancestor: children go with their parent.
+bool MarkedForDestruction(const GameObject& g) {
+  for (const Transform* t = &g.transform(); t; t = t->parent())
+    if (t->gameObject().destroyRequested()) return true;
+  return false;
+}
+}  // namespace
+
 void World::RunStarts() {
   for (int round = 0; round < kMaxStartRounds && !startQueue_.empty(); ++round) {
     std::vector<Ref<Component>> batch;
@@ -363,7 +372,7 @@ void World::RunStarts() {
       // Not enabled and active any more: Start waits for the next OnEnable. Objects already
       // marked for destruction (a duplicate singleton removing itself in Awake) never start.
       if (!c->running_ || c->started_) continue;
-      if (c->destroyRequested_ || c->gameObject_->destroyRequested_) continue;
+      if (c->destroyRequested_ || MarkedForDestruction(*c->gameObject_)) continue;
       c->started_ = true;
       c->Start();
       if (c->running_) AddToStepLists(*c);

@@ -44,7 +44,9 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 
 /// Wraps t into [0, length).
 inline float Repeat(float t, float length) {
-  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+  float r = Clamp(t - std::floor(t / length) * length, 0.0f, length);
+  // A t just below a multiple of length (-1e-6 for 360) rounds up to length itself.
+  return r >= length ? 0.0f : r;
 }
 
 inline float PingPong(float t, float length) {
