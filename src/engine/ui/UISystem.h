@@ -1,0 +1,76 @@
+// Hit-tests the primary pointer against the UI and delivers button clicks.
+//
+//   UISystem& ui = UISystem::Of(world);   // once, at start-up; adds the InputSystem first
+//   ...
+//   if (Pointer::down() && !ui.PointerDownWasOnUI()) Shoot(Pointer::position());
+//
+// Draw order, which is also hit order: depth-first, pre-order (a parent before its
+// children, children in sibling order), over the root objects in the world's root order;
+// on one object, its graphics in component order. Later is drawn on top, so the pointer
+// hits the last raycast-target graphic in that order whose rect contains it. Only
+// graphics that are enabled, on active objects not marked for destruction, and inside a
+// Canvas whose Canvas components on the path are all enabled take part.
+//
+// In its input phase, which runs right after the InputSystem's (it is added after it) and
+// before Update, it notes whether the pointer is over the UI, then walks the frame's
+// pointer edges in order: a down remembers the button it pressed, an up clicks that button
+// when it is still the one under the pointer (see Button). Several presses and releases in
+// one frame each count. The over/down/up answers are taken before any click handler runs,
+// so a handler that hides the UI does not turn its own tap into a shot.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/math/Vector2.h"
+
+namespace engine {
+
+class Button;
+class Graphic;
+
+class UISystem : public EngineSystem {
+ public:
+  /// The world's UI system, created on first use (with the InputSystem before it). Call it
+  /// at start-up or between frames, not from inside a system phase.
+  static UISystem& Of(World& world);
+  /// The current world's UI system, or nullptr.
+  static UISystem* Current();
+
+  /// Use Of(); constructing one directly still adds the world's InputSystem first.
+  explicit UISystem(World& world);
+
+  /// The pointer's position was over a raycast-target graphic at this frame's input phase.
+  bool IsPointerOverUI() const { return overUI_; }
+  /// The pointer went down this frame over a raycast-target graphic.
+  bool PointerDownWasOnUI() const { return downOnUI_; }
+  /// The pointer was released (or cancelled) this frame over a raycast-target graphic.
+  bool PointerUpWasOnUI() const { return upOnUI_; }
+  /// The button a press is held on (released over it, it will click), or nullptr.
+  Button* pressedButton() const { return pressed_.get(); }
+
+  /// The topmost raycast-target graphic at screenPoint (pixels, origin bottom-left), or
+  /// nullptr. Valid until the end of the frame.
+  Graphic* Raycast(Vector2 screenPoint) const;
+  /// The nearest active and enabled Button on graphic's object or its ancestors, or nullptr.
+  static Button* ButtonFor(const Graphic& graphic);
+  /// Every graphic to draw, in draw order (appended to out). Valid until the end of the frame.
+  void CollectDrawOrder(std::vector<Graphic*>& out) const;
+
+  /// Engine-called.
+  void Input() override;
+
+ private:
+  template <class Visit>
+  void Walk(Visit&& visit) const;
+
+  World& world_;         // non-owning: the world owns this system
+  InputSystem& input_;   // non-owning: added to the same world before this system
+  Ref<Button> pressed_;
+  bool overUI_ = false;
+  bool downOnUI_ = false;
+  bool upOnUI_ = false;
+};
+
+}  // namespace engine
