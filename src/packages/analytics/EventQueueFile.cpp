@@ -71,12 +71,16 @@ bool EventQueueFile::SyncDirectory(std::string& error) {
     error = ErrnoText("cannot sync the queue folder");
     return false;
   }
-  directorySynced_ = true;
   return true;
 }
 
 bool EventQueueFile::Append(std::string_view line, std::string& error) {
-  Fd f(::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+  bool created = false;
+  Fd f(::open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
+  if (f.fd < 0 && errno == ENOENT) {
+    f.fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    created = f.fd >= 0;
+  }
   if (f.fd < 0) {
     error = ErrnoText("cannot open the queue file");
     return false;
@@ -107,7 +111,7 @@ bool EventQueueFile::Append(std::string_view line, std::string& error) {
     return false;
   }
   // A newly created file is only durable once its directory entry is.
-  if (!directorySynced_) return SyncDirectory(error);
+  if (created) return SyncDirectory(error);
   return true;
 }
 

@@ -42,7 +42,6 @@ class EventQueueFile {
   bool SyncDirectory(std::string& error);
 
   std::string path_;
-  bool directorySynced_ = false;  // the file's directory entry is known to be on disk
 };
 
 }  // namespace packages
