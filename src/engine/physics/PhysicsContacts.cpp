@@ -1,0 +1,207 @@
+// The physics step and the contact events derived from Bullet's manifolds.
+//
+// Bullet keeps a manifold per touching object pair, with points up to ~2 cm apart (its
+// speculative margin). A collider pair is "seen" while it has points and "touching" once
+// a point is within kTouchDistance (solid pairs) or overlapping (pairs with a trigger);
+// the enter event fires when it becomes touching and not again until it is no longer
+// seen. The relative velocity is the one from the step the pair was first seen: by the
+// time the solver lets two bodies touch it has already stopped them.
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kTouchDistance = 0.005f;  // m: solid pairs count as touching within this gap
+
+uint64_t KeyOf(uint32_t a, uint32_t b) {
+  return a < b ? (static_cast<uint64_t>(a) << 32 | b) : (static_cast<uint64_t>(b) << 32 | a);
+}
+
+bool BodyIsDynamic(const ColliderRecord& c) {
+  return c.body && c.body->kind == BodyKind::Rigid && c.body->dynamic;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Step(float dt) {
+  stepDt = dt;
+  Sync();
+
+  for (BodyRecord* b : dynamicOrder) {
+    btRigidBody& body = *b->rigid();
+    b->wasActive = body.isActive();
+    if (b->wasActive) {
+      // Drag as 1 / (1 + k dt) per step: never reverses a velocity, whatever k.
+      const Rigidbody& rb = *b->rigidbody;
+      if (rb.drag() > 0) body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + rb.drag() * dt)));
+      if (rb.angularDrag() > 0)
+        body.setAngularVelocity(body.getAngularVelocity() * (1.0f / (1.0f + rb.angularDrag() * dt)));
+    }
+    b->preVelocity = body.getLinearVelocity();
+  }
+
+  // One step of exactly dt: no substeps, no interpolation.
+  dynamics.stepSimulation(dt, 0, dt);
+
+  for (BodyRecord* b : dynamicOrder) {
+    btRigidBody& body = *b->rigid();
+    if (!b->wasActive && !body.isActive()) continue;  // asleep all along: nothing moved
+    btTransform pose = body.getWorldTransform() * b->comOffsetInv;
+    b->rigidbody->transform().SetWorldPoseFromSimulation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    if (!b->triggers.empty()) FollowTriggers(*b);
+  }
+
+  CollectContacts();
+  Dispatch();
+}
+
+void PhysicsWorld::Impl::CollectContacts() {
+  entries.clear();
+  auto push = [this](ColliderRecord* c0, ColliderRecord* c1, float distance, const btPersistentManifold* m, int point,
+                     uint32_t order) {
+    bool loIs0 = c0->serial < c1->serial;
+    entries.push_back({KeyOf(c0->serial, c1->serial), distance, order, m, point, loIs0 ? c0 : c1, loIs0 ? c1 : c0, loIs0});
+  };
+  const int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    BodyRecord* b0 = RecordOf(m->getBody0());
+    BodyRecord* b1 = RecordOf(m->getBody1());
+    if (!b0 || !b1) continue;
+    uint32_t order = static_cast<uint32_t>(i) << 8;
+    if (!b0->isCompound() && !b1->isCompound()) {
+      ColliderRecord* c0 = b0->RecordAt(-1);
+      ColliderRecord* c1 = b1->RecordAt(-1);
+      if (!c0 || !c1) continue;
+      float d = m->getContactPoint(0).getDistance();
+      for (int j = 1; j < points; ++j) d = std::min(d, m->getContactPoint(j).getDistance());
+      push(c0, c1, d, m, -1, order);
+    } else {
+      // Compound children share the object pair's manifold; each point names its child.
+      for (int j = 0; j < points; ++j) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
+        ColliderRecord* c0 = b0->RecordAt(pt.m_index0);
+        ColliderRecord* c1 = b1->RecordAt(pt.m_index1);
+        if (c0 && c1) push(c0, c1, pt.getDistance(), m, j, order | static_cast<uint32_t>(j));
+      }
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const ContactEntry& a, const ContactEntry& b) {
+    return a.key != b.key ? a.key < b.key : a.order < b.order;
+  });
+
+  // Merge with last step's pairs (both sorted by key): pairs no longer seen are dropped.
+  pending.clear();
+  pendingPoints.clear();
+  nextPairs.clear();
+  size_t prev = 0;
+  for (size_t s = 0; s < entries.size();) {
+    const ContactEntry& first = entries[s];
+    size_t e = s + 1;
+    float distance = first.distance;
+    while (e < entries.size() && entries[e].key == first.key) distance = std::min(distance, entries[e++].distance);
+    while (prev < pairs.size() && pairs[prev].key < first.key) ++prev;
+
+    PairState state;
+    if (prev < pairs.size() && pairs[prev].key == first.key) {
+      state = pairs[prev];
+    } else {
+      state.key = first.key;
+      state.velocityLo = first.lo->body->velocityBeforeStep();
+      state.velocityHi = first.hi->body->velocityBeforeStep();
+    }
+    const bool trigger = first.lo->trigger || first.hi->trigger;
+    if (!state.touching && distance <= (trigger ? 0.0f : kTouchDistance)) {
+      state.touching = true;
+      // Triggers need a body on one side; collisions a dynamic body.
+      bool report = trigger ? (first.lo->attached || first.hi->attached) : (BodyIsDynamic(*first.lo) || BodyIsDynamic(*first.hi));
+      if (report) {
+        PendingContact p{trigger, first.lo->collider, first.hi->collider, FromBt(state.velocityLo),
+                         FromBt(state.velocityHi), static_cast<uint32_t>(pendingPoints.size()), 0};
+        if (!trigger) {
+          for (size_t k = s; k < e; ++k) {
+            const ContactEntry& en = entries[k];
+            int from = en.point < 0 ? 0 : en.point;
+            int to = en.point < 0 ? en.manifold->getNumContacts() : en.point + 1;
+            for (int j = from; j < to; ++j) {
+              const btManifoldPoint& pt = en.manifold->getContactPoint(j);
+              btVector3 n = en.loIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+              pendingPoints.push_back(
+                  {FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), FromBt(n), pt.getDistance()});
+            }
+          }
+          p.pointCount = static_cast<uint32_t>(pendingPoints.size()) - p.firstPoint;
+        }
+        pending.push_back(p);
+      }
+    }
+    nextPairs.push_back(state);
+    s = e;
+  }
+  pairs.swap(nextPairs);
+}
+
+namespace {
+
+/// Still taking part: enabled, active, registered and not on its way out.
+bool Alive(const Collider* c) {
+  if (!c || !c->isActiveAndEnabled()) return false;
+  for (const Transform* t = &c->transform(); t; t = t->parent())
+    if (t->gameObject().destroyRequested()) return false;
+  return true;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Dispatch() {
+  // Everything was collected first: callbacks may now change the world freely. Each
+  // delivery re-checks both sides, since the previous one may have removed them.
+  auto alive = [](const Ref<Collider>& r) {
+    Collider* c = r.get();
+    return c && c->record_ && Alive(c);
+  };
+  auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other, auto&& send) {
+    if (!alive(self) || !alive(other)) return;
+    Ref<GameObject> own(&self->gameObject());
+    send(*own);
+    if (!alive(self) || !alive(other)) return;
+    Rigidbody* rb = self->attachedRigidbody();
+    if (rb && &rb->gameObject() != own.get()) send(rb->gameObject());
+  };
+
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const PendingContact p = pending[i];
+    if (p.trigger) {
+      deliver(p.lo, p.hi, [&](GameObject& g) { g.SendTriggerEnter(*p.hi); });
+      deliver(p.hi, p.lo, [&](GameObject& g) { g.SendTriggerEnter(*p.lo); });
+      continue;
+    }
+    for (int side = 0; side < 2; ++side) {
+      const Ref<Collider>& self = side == 0 ? p.lo : p.hi;
+      const Ref<Collider>& other = side == 0 ? p.hi : p.lo;
+      if (!alive(self) || !alive(other)) break;
+      Collision& c = scratchCollision;
+      c.collider = other.get();
+      c.rigidbody = other->attachedRigidbody();
+      c.thisCollider = self.get();
+      c.relativeVelocity = side == 0 ? p.velocityHi - p.velocityLo : p.velocityLo - p.velocityHi;
+      c.contacts.clear();
+      for (uint32_t k = 0; k < p.pointCount; ++k) {
+        const PendingPoint& pp = pendingPoints[p.firstPoint + k];
+        c.contacts.push_back({pp.point, side == 0 ? pp.normalTowardsLo : -pp.normalTowardsLo, pp.separation, c.thisCollider,
+                              c.collider});
+      }
+      deliver(self, other, [&](GameObject& g) { g.SendCollisionEnter(c); });
+    }
+  }
+}
+
+}  // namespace engine
