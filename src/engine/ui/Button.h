@@ -27,6 +27,8 @@ class Button : public Component {
   /// Interactable, enabled and its object active in the hierarchy.
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
   /// Clicks it from code: onClick runs when IsInteractable(). Returns whether it ran.
+  /// Every listener present when the click began runs, even if one of them destroys the
+  /// button or clears onClick.
   bool Press();
 
   template <class F>
