@@ -66,6 +66,7 @@ class PreferenceStoreTest : public ::testing::Test {
     sink_ = Log::AddSink([this](LogLevel level, std::string_view line) { lines_.emplace_back(level, line); });
   }
   void TearDown() override {
+    Prefs::Install(nullptr);  // no store of a removed folder left behind for other tests
     Log::RemoveSink(sink_);
     Log::SetStderr(true);
     std::error_code ec;
@@ -473,7 +474,7 @@ TEST_F(PreferenceStoreTest, AKillInTheMiddleOfAWriteLeavesOneCompleteVersion) {
     EXPECT_FALSE(fs::exists(folder_ / "prefs.json.corrupt"));
   }
   ::close(opens);
-  EXPECT_GE(lastVersion, kRounds / 2);
+  EXPECT_GE(lastVersion, kRounds);  // each round completed a save before its kill
   RecordProperty("kills_during_a_write", killsDuringAWrite);
   EXPECT_TRUE(Lines(LogLevel::Error).empty()) << Lines(LogLevel::Error).front();
 }

@@ -63,20 +63,25 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+struct WriteResult {
+  bool replaced = false;  // file holds text (durable only when error is empty too)
+  std::string error;      // what failed, "" on success
+};
+
 /// Replaces file by text so that a crash at any point leaves either the old or the new
-/// content. Returns "" on success, else what failed.
-std::string WriteFileAtomically(const std::string& directory, const std::string& file, std::string_view text) {
+/// content.
+WriteResult WriteFileAtomically(const std::string& directory, const std::string& file, std::string_view text) {
   // A unique temporary name rather than a fixed "prefs.json.tmp": a fixed name opened with
   // O_TRUNC could be truncated under a second writer that is about to rename it.
   std::string temp = (fs::path(directory) / (std::string(kTempPrefix) + "XXXXXX")).string();
   // mkostemp creates the file 0600: the preferences are the player's own.
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return "cannot create a temporary file in the folder (" + ErrnoText(errno) + ")";
+  if (fd < 0) return {false, "cannot create a temporary file in the folder (" + ErrnoText(errno) + ")"};
 
   auto fail = [&](const char* step, int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return std::string(step) + " (" + ErrnoText(err) + ")";
+    return WriteResult{false, std::string(step) + " (" + ErrnoText(err) + ")"};
   };
   if (!WriteAll(fd, text)) return fail("cannot write the temporary file", errno);
   // Without this flush the rename can reach the disk before the data, and a power loss then
@@ -90,13 +95,13 @@ std::string WriteFileAtomically(const std::string& directory, const std::string&
   // The rename itself lives in the folder: flush it too, or a power loss can bring the old
   // file back after the game believed it saved.
   int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return "saved, but cannot open the folder to flush it (" + ErrnoText(errno) + ")";
+  if (dir < 0) return {true, "cannot open the folder to flush it (" + ErrnoText(errno) + ")"};
   int synced = ::fsync(dir);
   int err = errno;
   ::close(dir);
   // Some file systems cannot flush a folder (EINVAL); the rename is then as durable as it gets.
-  if (synced != 0 && err != EINVAL) return "saved, but cannot flush the folder (" + ErrnoText(err) + ")";
-  return "";
+  if (synced != 0 && err != EINVAL) return {true, "cannot flush the folder (" + ErrnoText(err) + ")"};
+  return {true, ""};
 }
 
 /// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF): exactly what
@@ -334,12 +339,14 @@ bool PreferenceStore::Save() {
     return false;
   }
 
-  std::string error = WriteFileAtomically(directory_, filePath_, text);
-  if (!error.empty()) {
-    Log::Error("Cannot save preferences to ", filePath_, ": ", error);
-    return false;
+  WriteResult result = WriteFileAtomically(directory_, filePath_, text);
+  if (result.error.empty()) return true;
+  if (result.replaced) {
+    Log::Error("Preferences written to ", filePath_, ", but they may not survive a power loss: ", result.error);
+  } else {
+    Log::Error("Cannot save preferences to ", filePath_, ": ", result.error);
   }
-  return true;
+  return false;
 }
 
 // ---- Prefs ----------------------------------------------------------------------------------

@@ -67,7 +67,8 @@ class PreferenceStore {
 
   /// Writes every value to prefs.json now, creating the folder and its parents when missing.
   /// On failure logs one line and returns false; the values stay in memory and the next
-  /// write tries again.
+  /// write tries again. Also false when the file was replaced but the folder could not be
+  /// flushed to disk (the new content may not survive a power loss).
   bool Save();
 
   const std::string& directory() const { return directory_; }
