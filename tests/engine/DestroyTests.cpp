@@ -173,3 +173,60 @@ TEST_F(DestroyTest, OnDisableMayTouchTheDyingTree) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Components of several sizes, made and destroyed in turns: no two live ones may share
+// memory, and each keeps the alignment its type asks for.
+template <size_t Bytes>
+class Payload : public Component {
+ public:
+  unsigned char data[Bytes];
+  void Fill(unsigned char v) { std::fill(std::begin(data), std::end(data), v); }
+  bool Holds(unsigned char v) const {
+    return std::all_of(std::begin(data), std::end(data), [v](unsigned char d) { return d == v; });
+  }
+};
+
+class alignas(64) Aligned : public Component {
+ public:
+  float lanes[16] = {};
+};
+
+TEST_F(DestroyTest, ComponentsOfManySizesKeepTheirOwnMemory) {
+  GameObject* o = world.CreateObject("O");
+  std::vector<std::pair<Ref<Component>, unsigned char>> live;
+  auto check = [&] {
+    for (auto& [ref, v] : live) {
+      Component* c = ref.get();
+      ASSERT_TRUE(c);
+      bool ok = false;
+      if (auto* a = dynamic_cast<Payload<8>*>(c)) ok = a->Holds(v);
+      if (auto* b = dynamic_cast<Payload<200>*>(c)) ok = b->Holds(v);
+      if (auto* d = dynamic_cast<Payload<3000>*>(c)) ok = d->Holds(v);
+      if (auto* e = dynamic_cast<Aligned*>(c)) ok = reinterpret_cast<uintptr_t>(e) % 64 == 0 && e->lanes[3] == v;
+      ASSERT_TRUE(ok) << "value " << int(v);
+    }
+  };
+  unsigned char next = 1;
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 10; ++i, ++next) {
+      Component* c = nullptr;
+      switch (next % 4) {
+        case 0: c = o->AddComponent<Payload<8>>(); static_cast<Payload<8>*>(c)->Fill(next); break;
+        case 1: c = o->AddComponent<Payload<200>>(); static_cast<Payload<200>*>(c)->Fill(next); break;
+        case 2: c = o->AddComponent<Payload<3000>>(); static_cast<Payload<3000>*>(c)->Fill(next); break;
+        default: c = o->AddComponent<Aligned>(); static_cast<Aligned*>(c)->lanes[3] = next; break;
+      }
+      live.emplace_back(c, next);
+    }
+    for (size_t i = 0; i < live.size(); i += 3) Destroy(live[i].first.get());
+    Frames(1);
+    std::erase_if(live, [](const auto& e) { return !e.first; });
+    check();
+  }
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -5,6 +5,68 @@
 #include "engine/core/World.h"
 
 namespace engine {
+namespace {
+
+// Size classes of 16 bytes up to 512; bigger components come from the global heap. Freed
+// blocks go on their class's free list and are never handed back: a level's components
+// are made and destroyed over and over at a few sizes. Under AddressSanitizer the pools
+// step aside, so that a use after free still gets reported.
+#if defined(__SANITIZE_ADDRESS__)
+#define SPLASHRUSH_COMPONENT_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPLASHRUSH_COMPONENT_POOLS 0
+#endif
+#endif
+#ifndef SPLASHRUSH_COMPONENT_POOLS
+#define SPLASHRUSH_COMPONENT_POOLS 1
+#endif
+constexpr bool kPooled = SPLASHRUSH_COMPONENT_POOLS;
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kMaxPooled = 512;
+constexpr std::size_t kSlabBytes = 64 * 1024;
+
+struct SizeClass {
+  void* free = nullptr;  // singly linked through the first word of each free block
+  std::byte* next = nullptr;
+  std::byte* end = nullptr;
+};
+
+SizeClass* Classes() {
+  // Never destroyed: components of worlds torn down at exit come back to it.
+  static SizeClass* classes = new SizeClass[kMaxPooled / kGrain + 1];
+  return classes;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+  if (!kPooled || size > kMaxPooled) return ::operator new(size);
+  SizeClass& c = Classes()[ClassOf(size)];
+  if (c.free) {
+    void* p = c.free;
+    c.free = *static_cast<void**>(p);
+    return p;
+  }
+  const std::size_t block = ClassOf(size) * kGrain;
+  if (static_cast<std::size_t>(c.end - c.next) < block) {
+    c.next = static_cast<std::byte*>(::operator new(kSlabBytes));
+    c.end = c.next + kSlabBytes;
+  }
+  void* p = c.next;
+  c.next += block;
+  return p;
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (!kPooled || size > kMaxPooled) return ::operator delete(p, size);
+  SizeClass& c = Classes()[ClassOf(size)];
+  *static_cast<void**>(p) = c.free;
+  c.free = p;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -12,7 +12,9 @@
 // components that override a per-frame step are visited for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -36,6 +38,16 @@ class Component : public Object {
  public:
   Component() = default;
   ~Component() override = default;
+
+  // Components live in pools by size, so that the ones a frame steps through lie close
+  // together: an Update pass over components scattered between their objects is bound by
+  // cache misses, not by the calls. Main thread only, like the rest of the engine.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
