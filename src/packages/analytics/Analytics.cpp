@@ -214,6 +214,7 @@ bool g_warnedUnconfigured = false;
 void Analytics::Configure(std::string dataDir, std::string collectorUrl, AnalyticsOptions options) {
   Session().reset();  // the old session goes first: its log lines precede the new one's
   Session() = std::make_unique<AnalyticsClient>(std::move(dataDir), std::move(collectorUrl), options);
+  g_warnedUnconfigured = false;
 }
 
 bool Analytics::ReportEvent(std::string name, Params params) {
@@ -231,6 +232,9 @@ bool Analytics::Flush() { return Session() ? Session()->Flush() : false; }
 
 size_t Analytics::pendingCount() { return Session() ? Session()->pendingCount() : 0; }
 
-void Analytics::Shutdown() { Session().reset(); }
+void Analytics::Shutdown() {
+  Session().reset();
+  g_warnedUnconfigured = false;  // a report after the session closed is worth a line again
+}
 
 }  // namespace packages

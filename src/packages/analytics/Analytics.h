@@ -105,7 +105,8 @@ class Analytics {
 
   /// Opens the session over dataDir (replacing any earlier one; its queue stays on disk).
   static void Configure(std::string dataDir, std::string collectorUrl, AnalyticsOptions options = {});
-  /// Queues one event (see AnalyticsClient::ReportEvent). Before Configure: dropped, logged once.
+  /// Queues one event (see AnalyticsClient::ReportEvent). With no session open: dropped, the
+  /// first such report logged.
   static bool ReportEvent(std::string name, Params params = {});
   /// Delivers the queued events (see AnalyticsClient::Flush). Before Configure: false.
   static bool Flush();
