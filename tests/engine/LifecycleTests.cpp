@@ -183,6 +183,28 @@ TEST_F(LifecycleTest, ObjectDeactivatedDuringUpdateMissesTheRestOfTheFrame) {
   EXPECT_EQ(Count("B.Update"), 1);
 }
 
+TEST_F(LifecycleTest, ObjectActivatedDuringUpdateAwakesAtOnceAndStartsNextFrame) {
+  Probe* b = Spawn("B", {}, nullptr, /*active=*/false);
+  Spawn("A", [&](Probe& p) {
+    p.update = [&](Probe&) {
+      if (Time::frameCount() == 1) b->gameObject().SetActive(true);
+    };
+  });
+  Take();
+  Frames(2);
+  EXPECT_EQ(Take(), (Calls{"A.Start", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate", "B.Start", "A.FixedUpdate",
+                           "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, LongFrameIsCappedInScaledTimeOnly) {
+  std::vector<float> deltas;
+  Spawn("A", [&](Probe& p) { p.update = [&](Probe&) { deltas.push_back(Time::deltaTime()); }; });
+  world.Step(1.0);  // a one second stall
+  EXPECT_FLOAT_EQ(deltas.at(0), 1.0f / 3.0f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f);
+  EXPECT_EQ(Count("A.FixedUpdate"), 16);  // 1/3 s of 0.02 s steps
+}
+
 TEST_F(LifecycleTest, ObjectDeactivatingItselfSkipsItsLateUpdate) {
   Spawn("A", [](Probe& p) { p.update = [](Probe& self) { self.gameObject().SetActive(false); }; });
   Take();

@@ -172,5 +172,25 @@ TEST_F(SceneLoadTest, PendingDelayedDestroyOfAnUnloadedObjectIsHarmless) {
   EXPECT_EQ(world.rootObjects().size(), 2u);
 }
 
+TEST_F(SceneLoadTest, RootTakenIntoADyingTreeDuringUnloadGoesWithIt) {
+  // Clean-up code that parks another scene root under the object going away: that root is
+  // gone before the unload reaches it.
+  ASSERT_TRUE(world.LoadSceneNow("Level"));
+  GameObject* b = world.Find("LB");
+  world.Find("LA")->GetComponent<Probe>()->onDestroy = [b](Probe& self) { b->transform().SetParent(&self.transform()); };
+  ASSERT_TRUE(world.LoadSceneNow("Menu"));
+  EXPECT_EQ(world.Find("LB"), nullptr);
+  EXPECT_EQ(world.rootObjects().size(), 2u);
+
+  // The same when the whole world goes.
+  {
+    World other;
+    GameObject* x = other.CreateObject("X");
+    GameObject* y = other.CreateObject("Y");
+    x->AddComponent<Probe>()->onDestroy = [y](Probe& self) { y->transform().SetParent(&self.transform()); };
+  }
+  world.MakeCurrent();
+}
+
 }  // namespace
 }  // namespace enginetest

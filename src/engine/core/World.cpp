@@ -28,7 +28,10 @@ World::World(uint64_t seed) : random_(seed) {
 World::~World() {
   World* keep = g_current;
   g_current = this;  // OnDestroy code may use the static helpers
-  for (GameObject* root : std::vector<GameObject*>(roots_)) DestroyNow(*root);
+  // Handles, not pointers: a root that OnDestroy code parks under a dying one is gone
+  // before the loop reaches it.
+  for (const Ref<GameObject>& root : std::vector<Ref<GameObject>>(roots_.begin(), roots_.end()))
+    if (GameObject* g = root.get()) DestroyNow(*g);
   objects_.clear();
   systems_.clear();
   auto& all = AllWorlds();
@@ -307,8 +310,12 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 // --- scenes -----------------------------------------------------------------------------
 
 void World::UnloadScene() {
-  for (GameObject* root : std::vector<GameObject*>(roots_))
-    if (!root->persistent_ && ObjectTable::Lookup(root->id())) DestroyNow(*root);
+  // Handles, as in ~World: a destroyed root's clean-up may take another root with it.
+  std::vector<Ref<GameObject>> scene;
+  for (GameObject* root : roots_)
+    if (!root->persistent_) scene.emplace_back(root);
+  for (const Ref<GameObject>& root : scene)
+    if (GameObject* g = root.get()) DestroyNow(*g);
 }
 
 bool World::LoadSceneNow(const std::string& name) {
