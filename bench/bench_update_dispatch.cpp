@@ -62,6 +62,8 @@ BENCHMARK(BM_PlainUpdate)->Repetitions(5)->ReportAggregatesOnly(false);
 /// Keeps the best time per iteration of each benchmark besides printing as usual.
 class BestTimes : public benchmark::ConsoleReporter {
  public:
+  // Plain text: the ratio line must start a line of its own for bench/run's readers.
+  BestTimes() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
