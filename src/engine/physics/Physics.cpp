@@ -27,6 +27,8 @@ bool ProxyOnLayers(const btBroadphaseProxy* proxy, uint32_t layers) {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, uint32_t layers_, bool triggers_)
       : ClosestRayResultCallback(from, to), layers(layers_), triggers(triggers_) {}
+  // Bullet's default sub-simplex cast stops up to ~2 mm short on rounded shapes; its GJK
+  // cast is exact but takes twice as long, which matters more to 1,000 rays a frame.
 
   bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyOnLayers(proxy, layers); }
 

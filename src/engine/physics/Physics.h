@@ -45,6 +45,7 @@ class Physics {
 
   /// The closest hit along direction (any length but zero) within maxDistance; false
   /// when nothing on layerMask is hit. A ray starting inside a shape does not hit it.
+  /// Distances are exact on boxes and spheres, up to ~2 mm short on capsules and hulls.
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask, RaycastHit& hit,
                       QueryTriggers triggers = QueryTriggers::Collide);
   /// Against DefaultRaycastLayers().
