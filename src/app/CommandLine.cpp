@@ -12,6 +12,7 @@ struct Flag {
   const char* name;
   const char* value;  // nullptr: takes no value
   const char* help;
+  bool optionalValue;  // the value may be left out (then "")
   std::function<std::string(Options&, const std::string&)> apply;  // returns an error or ""
 };
 
@@ -37,53 +38,77 @@ std::string Expected(const char* flag, const char* what, const std::string& got)
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {"help", nullptr, "print this help and exit",
+      {"help", nullptr, "print this help and exit", false,
        [](Options& o, const std::string&) { o.help = true; return std::string(); }},
-      {"headless", nullptr, "run without a window or sound device, with a fixed frame time",
+      {"headless", nullptr, "run without a window or sound device, with a fixed frame time", false,
        [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
-      {"demo", nullptr, "headless demo: the sample scene for 5 seconds (what ./play runs without a display)",
+      {"demo", nullptr, "headless demo: plays the first levels by itself (what ./play runs without a display)", false,
        [](Options& o, const std::string&) { o.demo = true; o.headless = true; return std::string(); }},
-      {"validate", nullptr, "check every data file, list the problems, exit 1 if there are any",
+      {"validate", nullptr, "check every data file, list the problems, exit 1 if there are any", false,
        [](Options& o, const std::string&) { o.validate = true; return std::string(); }},
-      {"scene", "NAME", "open scenes/NAME.json instead of the start-up scene",
+      {"scene", "NAME", "open scenes/NAME.json instead of the start-up scene", false,
        [](Options& o, const std::string& v) {
          if (v.empty()) return Expected("scene", "a scene name", v);
          o.scene = v;
          return std::string();
        }},
-      {"seconds", "T", "stop after T seconds of game time (headless)",
+      {"seconds", "T", "stop after T seconds of game time (headless)", false,
        [](Options& o, const std::string& v) {
          if (!ParseNumber(v, o.seconds) || o.seconds <= 0) return Expected("seconds", "a positive number", v);
          return std::string();
        }},
-      {"frames", "N", "stop after N frames",
+      {"frames", "N", "stop after N frames", false,
        [](Options& o, const std::string& v) {
          if (!ParseInteger(v, o.frames) || o.frames < 0) return Expected("frames", "a whole number >= 0", v);
          return std::string();
        }},
-      {"seed", "S", "seed of the random source (default 1); same seed and input, same game",
+      {"seed", "S", "seed of the random source (default 1); same seed and input, same game", false,
        [](Options& o, const std::string& v) {
          if (!ParseInteger(v, o.seed)) return Expected("seed", "a whole number >= 0", v);
          return std::string();
        }},
-      {"fps", "N", "headless frames per second (default 60)",
+      {"fps", "N", "headless frames per second (default 60)", false,
        [](Options& o, const std::string& v) {
          if (!ParseInteger(v, o.fps) || o.fps < 1 || o.fps > 1000) return Expected("fps", "a whole number 1-1000", v);
          return std::string();
        }},
-      {"data", "DIR", "data folder (default: the one shipped with the game)",
+      {"data", "DIR", "data folder (default: the one shipped with the game)", false,
        [](Options& o, const std::string& v) {
          if (v.empty()) return Expected("data", "a folder", v);
          o.dataDir = v;
          return std::string();
        }},
-      {"prefs", "DIR", "folder for the saved account, the log and other user data",
+      {"prefs", "DIR", "folder for the saved account, the log and other user data", false,
        [](Options& o, const std::string& v) {
          if (v.empty()) return Expected("prefs", "a folder", v);
          o.prefsDir = v;
          return std::string();
        }},
-      {"log-level", "LEVEL", "debug, info, warning or error (default info)",
+      {"autoplay", "[MODE]",
+       "play by itself: tap the start screen and next (MODE tap, the default); MODE idle never shoots", true,
+       [](Options& o, const std::string& v) {
+         if (v.empty() || v == "tap") {
+           o.autoplay = "tap";
+         } else if (v == "idle") {
+           o.autoplay = "idle";
+         } else {
+           return Expected("autoplay", "tap or idle", v);
+         }
+         return std::string();
+       }},
+      {"levels", "K", "stop after K finished levels", false,
+       [](Options& o, const std::string& v) {
+         if (!ParseInteger(v, o.levels) || o.levels < 1) return Expected("levels", "a whole number >= 1", v);
+         return std::string();
+       }},
+      {"analytics-url", "URL", "send the analytics queue to this HTTP collector (http://host:port/path)", false,
+       [](Options& o, const std::string& v) {
+         if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+           return Expected("analytics-url", "an http:// or https:// address", v);
+         o.analyticsUrl = v;
+         return std::string();
+       }},
+      {"log-level", "LEVEL", "debug, info, warning or error (default info)", false,
        [](Options& o, const std::string& v) {
          if (v != "debug" && v != "info" && v != "warning" && v != "error")
            return Expected("log-level", "debug, info, warning or error", v);
@@ -125,7 +150,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       r.error = "--" + name + " takes no value";
       return r;
     }
-    if (flag->value && !value) {
+    if (flag->value && !value && flag->optionalValue) {
+      // An optional value is the next argument unless that is another option.
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) value = args[++i];
+    } else if (flag->value && !value) {
       if (i + 1 >= args.size()) {
         r.error = "--" + name + " needs a value " + flag->value;
         return r;

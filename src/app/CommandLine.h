@@ -21,6 +21,9 @@ struct Options {
   std::string dataDir;        // empty: the data folder shipped with the binary
   std::string prefsDir;       // empty: the per-user data folder
   std::string logLevel = "info";
+  std::string autoplay;       // "": off; "tap": taps start and next; "idle": taps only those
+  int levels = -1;            // stop after this many finished levels (-1: no limit)
+  std::string analyticsUrl;   // collector for the analytics queue; empty: keep events queued
 };
 
 struct ParseResult {

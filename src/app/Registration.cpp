@@ -1,9 +1,10 @@
 #include "app/Registration.h"
 
-#if __has_include("engine/physics/RegisterPhysics.h")
 #include "engine/physics/RegisterPhysics.h"
-#define SPLASHRUSH_HAS_PHYSICS 1
-#endif
+#include "engine/render/RegisterRender.h"
+#include "engine/ui/RegisterUi.h"
+#include "game/RegisterGame.h"
+#include "packages/vcam/RegisterVcam.h"
 
 namespace app {
 
@@ -11,9 +12,11 @@ void RegisterAllComponents() {
   static bool done = false;
   if (done) return;
   done = true;
-#ifdef SPLASHRUSH_HAS_PHYSICS
   engine::RegisterPhysicsComponents();
-#endif
+  engine::RegisterRenderComponents();
+  engine::RegisterUiComponents();
+  packages::RegisterVcamComponents();
+  game::RegisterGameComponents();
 }
 
 }  // namespace app

@@ -60,4 +60,53 @@ TEST(Binary, ValidateNamesFileAndPathOfABrokenCopy) {
   EXPECT_NE(r.out.find("scenes/Sample.json: /objects/1/layer: "), std::string::npos) << r.out;
 }
 
+std::vector<nlohmann::json> JsonLines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(Binary, AutoplayWinsTwoLevelsAndKeepsAccountAndAnalytics) {
+  TempDir prefs;
+  auto r = RunSplashrush("--headless --autoplay --levels 2 --prefs '" + prefs.path().string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto lines = JsonLines(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(lines[i]["level"], i);
+    EXPECT_EQ(lines[i]["result"], "win");
+    EXPECT_EQ(lines[i]["scene"], i == 0 ? "Level01" : "Level02");
+    EXPECT_GT(lines[i]["frames"].get<int>(), 60);
+    EXPECT_NEAR(lines[i]["seconds"].get<double>(), lines[i]["frames"].get<int>() / 60.0, 0.05);
+    EXPECT_GE(lines[i]["progress"].get<double>(), 0.8);
+    for (const char* key : {"kills", "coins"}) EXPECT_TRUE(lines[i].contains(key)) << key;
+  }
+  // The account advanced twice and was saved; coins are the payouts.
+  auto prefsJson = nlohmann::json::parse(ReadFile(prefs.path() / "prefs.json"));
+  auto account = nlohmann::json::parse(prefsJson["save"].get<std::string>());
+  EXPECT_EQ(account["level"], 2);
+  EXPECT_EQ(account["coins"], lines[0]["coins"].get<int>() + lines[1]["coins"].get<int>());
+  // Every level start and finish is queued on disk, one event per line.
+  std::string queue = ReadFile(prefs.path() / "analytics-queue.jsonl");
+  int starts = 0, wins = 0;
+  for (const auto& e : JsonLines(queue)) {
+    starts += e["name"] == "level_start";
+    wins += e["name"] == "level_finish" && e["params"]["result"] == "win";
+    EXPECT_TRUE(e.contains("id"));
+  }
+  EXPECT_EQ(wins, 2);
+  EXPECT_EQ(starts, 3);  // the third level's start is reported when next is tapped
+}
+
 }  // namespace

@@ -397,7 +397,7 @@ void World::RunFixedSteps() {
     clock_.inFixedStep = true;
     fixedUpdate_.Run([](Component& c) { c.FixedUpdate(); });
     routines_.RunFixedStep();
-    for (auto& s : systems_) s->FixedStep(clock_.fixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(clock_.fixedDeltaTime);
     clock_.inFixedStep = false;
   }
 }
@@ -412,12 +412,13 @@ void World::Step(double frameSeconds) {
 
   RunStarts();
   RunFixedSteps();
-  for (auto& s : systems_) s->Input();
+  // By index: a system may be added while the systems run (it joins at once).
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
   RunStarts();
   update_.Run([](Component& c) { c.Update(); });
   routines_.RunFrame();
   lateUpdate_.Run([](Component& c) { c.LateUpdate(); });
-  for (auto& s : systems_) s->Render();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
   EndOfFrame();
 }
 

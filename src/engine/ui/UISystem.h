@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 

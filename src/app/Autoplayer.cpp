@@ -1,0 +1,75 @@
+#include "app/Autoplayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameManager.h"
+#include "level/GameLevel.h"
+#include "ui/UIController.h"
+
+namespace app {
+
+namespace {
+// Frames to leave the win/lose screen up before tapping next (its buttons are wired on
+// its first frame, and a person takes a moment too).
+constexpr int kEndScreenFrames = 30;
+
+bool Shown(const engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
+}  // namespace
+
+Autoplayer::Autoplayer(engine::World& world, const LevelReport& report, int levelsToPlay)
+    : world_(world), report_(report), levelsToPlay_(levelsToPlay) {}
+
+void Autoplayer::BeforeFrame() {
+  if (done_) return;
+  if (finishing_) {
+    // The last next tap has played: its click ran (the account is saved).
+    if (engine::ScriptedPointer::Of(world_).idle()) done_ = true;
+    return;
+  }
+  game::GameManager* gm = game::GameManager::Instanse();
+  game::UIController* ui = gm ? gm->uiController.get() : nullptr;
+  game::GameLevel* level = gm ? gm->gameLevel.get() : nullptr;
+  if (!ui || !level) return;
+  auto& pointer = engine::ScriptedPointer::Of(world_);
+  if (!pointer.idle()) return;
+
+  if (level->id() != startedLevel_) {
+    startedLevel_ = level->id();
+    tappedStart_ = tappedNext_ = false;
+    framesOnEndScreen_ = 0;
+  }
+  if (!tappedStart_ && Shown(ui->screenStart.get())) {
+    // Any tap on the start screen starts the level: tap the middle of the screen.
+    pointer.Tap({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+    tappedStart_ = true;
+    return;
+  }
+  bool won = Shown(ui->screenWin.get());
+  bool lost = Shown(ui->screenLoose.get());
+  if (tappedNext_ || !(won || lost)) return;
+  if (++framesOnEndScreen_ < kEndScreenFrames) return;
+  if (TapButtonOf(won)) {
+    tappedNext_ = true;
+    if (levelsToPlay_ >= 0 && report_.finishedLevels() >= levelsToPlay_) finishing_ = true;
+  }
+}
+
+bool Autoplayer::TapButtonOf(bool winScreen) {
+  game::GameManager* gm = game::GameManager::Instanse();
+  game::UIController* ui = gm->uiController.get();
+  engine::Button* next = winScreen ? ui->screenWin->buttonNext.get() : ui->screenLoose->buttonNext.get();
+  auto* rect = next ? next->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) {
+    engine::Log::Error("Autoplay: the ", winScreen ? "win" : "lose", " screen has no next button to tap");
+    done_ = true;
+    return false;
+  }
+  engine::ScreenRect r = rect->screenRect();
+  engine::ScriptedPointer::Of(world_).Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  return true;
+}
+
+}  // namespace app

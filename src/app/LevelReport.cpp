@@ -1,0 +1,61 @@
+#include "app/LevelReport.h"
+
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "game/GameManager.h"
+#include "level/GameLevel.h"
+
+namespace app {
+
+void LevelReport::AfterFrame() {
+  game::GameManager* gm = game::GameManager::Instanse();
+  game::GameLevel* current = gm ? gm->gameLevel.get() : nullptr;
+  if (!current || current == level_.get()) return;
+  // A new level: a level left unfinished (restart, level select) is reported as such.
+  if (level_ && !levelFinished_) Print("none");
+  level_ = current;
+  sawLevel_ = true;
+  levelFinished_ = false;
+  startFrame_ = world_.clock().frameCount;
+  startTime_ = world_.clock().time;
+  levelIndex_ = gm->currentLevelNumber;
+  scene_ = world_.sceneName();
+  // Subscribed after the manager, so the payout is settled when these run.
+  engine::Ref<game::GameLevel> watched(current);
+  current->OnWin.AddListener([this, watched] {
+    if (watched == level_ && !levelFinished_) Print("win");
+  });
+  current->OnLoose.AddListener([this, watched] {
+    if (watched == level_ && !levelFinished_) Print("lose");
+  });
+}
+
+void LevelReport::Finish() {
+  // A level whose scene loaded in the very last frame was never played: nothing to report.
+  if (level_ && !levelFinished_ && world_.clock().frameCount > startFrame_) Print("none");
+}
+
+void LevelReport::Print(const std::string& result) {
+  game::GameLevel* level = level_.get();
+  levelFinished_ = true;
+  lastResult_ = result;
+  if (result != "none") ++finished_;
+  int kills = level ? level->EnemiesKilled() : 0;
+  int pickups = level ? level->CoinsCollected() : 0;
+  int payout = result == "win" ? kills * game::GameManager::kCoinsPerKill + pickups * game::GameManager::kCoinsPerPickUp : 0;
+  nlohmann::ordered_json line = {
+      {"level", levelIndex_},
+      {"scene", scene_},
+      {"result", result},
+      {"kills", kills},
+      {"coins", payout},
+      {"progress", level ? level->GetLevelProgress() : 0.0f},
+      {"frames", world_.clock().frameCount - startFrame_},
+      {"seconds", world_.clock().time - startTime_},
+  };
+  std::cout << line.dump() << std::endl;
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// Watches the game manager's levels during a run and prints one JSON line per level on
+// stdout: when the level is won or lost, or (result "none") when the run ends during it.
+//
+//   {"level":0,"scene":"Level01","result":"win","kills":0,"coins":22,"progress":1.0,
+//    "frames":412,"seconds":6.87}
+// level: the index played (after an out-of-range index was replaced); coins: the payout;
+// frames/seconds: simulated since the level's scene was loaded.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+namespace game {
+class GameLevel;
+}
+
+namespace app {
+
+class LevelReport {
+ public:
+  explicit LevelReport(engine::World& world) : world_(world) {}
+
+  /// Call after every frame.
+  void AfterFrame();
+  /// Call once at the end of the run.
+  void Finish();
+
+  /// Levels finished (won or lost) so far.
+  int finishedLevels() const { return finished_; }
+  /// True from the frame a level finished until the next level starts.
+  bool betweenLevels() const { return levelFinished_; }
+  /// Whether any level was seen (a game run rather than a plain scene).
+  bool sawLevel() const { return sawLevel_; }
+  std::string lastResult() const { return lastResult_; }
+
+ private:
+  void Print(const std::string& result);
+
+  engine::World& world_;
+  engine::Ref<game::GameLevel> level_;
+  int64_t startFrame_ = 0;
+  double startTime_ = 0;
+  int levelIndex_ = 0;
+  std::string scene_;
+  bool levelFinished_ = false;
+  bool sawLevel_ = false;
+  int finished_ = 0;
+  std::string lastResult_;
+};
+
+}  // namespace app

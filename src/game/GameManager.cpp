@@ -1,0 +1,213 @@
+#include "game/GameManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/SaveLoad.h"
+#include "game/TagManager.h"
+#include "level/GameLevel.h"
+#include "packages/analytics/Analytics.h"
+#include "ui/UIController.h"
+
+namespace game {
+
+using engine::Log;
+
+std::span<const engine::EnumEntry<SceneLevelType>> EnumValueNames(SceneLevelType) {
+  static constexpr engine::EnumEntry<SceneLevelType> e[] = {{"Nothing", SceneLevelType::Nothing},
+                                                            {"Boss", SceneLevelType::Boss},
+                                                            {"Gift", SceneLevelType::Gift},
+                                                            {"Weapon", SceneLevelType::Weapon}};
+  return e;
+}
+
+void GameManager::Awake() {
+  if (!instance_) {
+    instance_ = this;
+  } else if (instance_.get() != this) {
+    engine::Destroy(&gameObject());
+  }
+  engine::DontDestroyOnLoad(gameObject());
+}
+
+void GameManager::Start() {
+  LoadGame();
+  engine::Ref<GameManager> self(this);
+  gameObject().world().sceneLoaded.AddListener([self](const std::string&) {
+    if (GameManager* gm = self.get()) gm->OnSceneLoaded();
+  });
+  if (testLevel) {
+    InitGameSystems();
+    return;
+  }
+  RestartLevel();
+}
+
+void GameManager::LoadGame() {
+  std::string why;
+  std::optional<PlayerAccount> stored = SaveLoad::LoadFromPreferences<PlayerAccount>(kSaveKey, &why);
+  if (!stored && engine::Prefs::HasKey(kSaveKey)) {
+    // Never lose what was there: the unreadable text moves aside before a new account.
+    Log::Error("The saved account cannot be read (", why, "); it is kept under \"", kCorruptSaveKey,
+               "\" and a new account starts");
+    engine::Prefs::SetString(kCorruptSaveKey, engine::Prefs::GetString(kSaveKey));
+  }
+  playerAccount = stored ? std::make_shared<PlayerAccount>(*stored) : PlayerAccount::NewAccount();
+  playerAccount->ActivateAccount();
+}
+
+void GameManager::SaveGame() {
+  if (playerAccount) SaveLoad::SaveToPreferences(kSaveKey, *playerAccount);
+}
+
+void GameManager::ResetAccount() {
+  if (playerAccount) playerAccount->ResetAccount();
+}
+
+void GameManager::LoadLevel(int levelNumber) {
+  if (GameLevel* level = gameLevel.get()) level->DestroyLevel();
+  const int count = static_cast<int>(levels.size());
+  if (count == 0) {
+    Log::Error("The level list is empty: no level can be loaded");
+    return;
+  }
+  if (levelNumber < 0 || levelNumber >= count) levelNumber = engine::Random::Range(0, count);
+  currentLevelNumber = levelNumber;
+  packages::Analytics::ReportEvent("level_start", {{"level_number", int64_t{levelNumber} + 1}});
+  gameObject().world().LoadScene(levels[levelNumber].Name);
+}
+
+void GameManager::RestartLevel() {
+  if (playerAccount) LoadLevel(playerAccount->level);
+}
+
+void GameManager::NextLevel() {
+  if (!playerAccount) return;
+  playerAccount->level += 1;
+  SaveGame();
+  LoadLevel(playerAccount->level);
+}
+
+void GameManager::OnSceneLoaded() {
+  InitGameSystems();
+  if (UIController* ui = uiController.get()) {
+    ui->SetLevelNumber(playerAccount->level);
+    ui->SetPlayerBalance(playerAccount->coins);
+  }
+}
+
+void GameManager::InitGameSystems() {
+  const std::string& scene = gameObject().world().sceneName();
+  engine::GameObject* levelObject = engine::GameObject::FindWithTag(TagManager::TagGameLevel);
+  GameLevel* level = levelObject ? levelObject->GetComponent<GameLevel>() : nullptr;
+  if (level) {
+    InitLevel(*level);
+  } else {
+    gameLevel = nullptr;
+    Log::Error("Scene \"", scene, "\" has no object tagged \"GameLevel\" with a GameLevel: nothing to play");
+  }
+  engine::GameObject* uiObject = engine::GameObject::FindWithTag(TagManager::TagUIController);
+  UIController* ui = uiObject ? uiObject->GetComponent<UIController>() : nullptr;
+  if (ui) {
+    InitUI(*ui);
+  } else {
+    uiController = nullptr;
+    Log::Error("Scene \"", scene, "\" has no object tagged \"UIController\" with a UIController: no screens");
+  }
+}
+
+void GameManager::InitLevel(GameLevel& level) {
+  engine::Ref<GameManager> self(this);
+  auto call = [self](void (GameManager::*fn)()) {
+    return [self, fn] {
+      if (GameManager* gm = self.get()) (gm->*fn)();
+    };
+  };
+  level.OnWin.AddListener(call(&GameManager::OnWin));
+  level.OnLoose.AddListener(call(&GameManager::OnLoose));
+  level.OnFirstKill.AddListener(call(&GameManager::OnFirstKill));
+  level.OnMultyKill.AddListener([self](int32_t n) {
+    if (GameManager* gm = self.get()) gm->OnMultykill(n);
+  });
+  gameLevel = &level;
+}
+
+void GameManager::InitUI(UIController& ui) {
+  engine::Ref<GameManager> self(this);
+  auto call = [self](void (GameManager::*fn)()) {
+    return [self, fn] {
+      if (GameManager* gm = self.get()) (gm->*fn)();
+    };
+  };
+  ui.OnStartLevel.AddListener(call(&GameManager::StartLevel));
+  ui.OnNextLevel.AddListener(call(&GameManager::NextLevel));
+  ui.OnRestartLevel.AddListener(call(&GameManager::RestartLevel));
+  uiController = &ui;
+  ui.ShowScreen(UIScreenType::Start);
+  ui.SetLevelNumber(playerAccount->level);
+}
+
+void GameManager::StartLevel() {
+  if (GameLevel* level = gameLevel.get()) level->StartLevel();
+  if (UIController* ui = uiController.get()) ui->ShowScreen(UIScreenType::Game);
+}
+
+void GameManager::OnWin() {
+  GameLevel* level = gameLevel.get();
+  if (!level) return;
+  int payout = level->EnemiesKilled() * kCoinsPerKill + level->CoinsCollected() * kCoinsPerPickUp;
+  playerAccount->coins += payout;
+  if (UIController* ui = uiController.get()) {
+    ui->SetEnemyKills(level->EnemiesKilled());
+    ui->SetCoinsCollected(payout);
+    ui->ShowScreen(UIScreenType::Win);
+  }
+  packages::Analytics::ReportEvent("level_finish",
+                                   {{"level_number", int64_t{playerAccount->level} + 1}, {"result", std::string("win")}});
+}
+
+void GameManager::OnLoose() {
+  if (UIController* ui = uiController.get()) ui->ShowScreen(UIScreenType::Loose);
+  packages::Analytics::ReportEvent("level_finish",
+                                   {{"level_number", int64_t{playerAccount->level} + 1}, {"result", std::string("lose")}});
+}
+
+void GameManager::OnFirstKill() {
+  if (UIController* ui = uiController.get()) ui->ShowGameMessage("First Kill", UIGameMessageType::Type1);
+}
+
+const char* GameManager::MultiKillMessage(int number) {
+  if (number == 2) return "Double Kill";
+  if (number == 3) return "Triple Kill";
+  if (number == 4) return "Master of Death";
+  if (number >= 5) return "God of War";
+  return "";
+}
+
+void GameManager::OnMultykill(int number) {
+  const char* message = MultiKillMessage(number);
+  if (!*message) return;
+  auto type = static_cast<UIGameMessageType>(std::min(number, 5) - 1);
+  if (UIController* ui = uiController.get()) ui->ShowGameMessage(message, type);
+}
+
+void GameManager::Update() {
+  if (GameLevel* level = gameLevel.get())
+    if (UIController* ui = uiController.get()) ui->SetLevelProgress(level->GetLevelProgress());
+  // timeSpeed follows the game's time scale unless someone typed a new value into it.
+  if (timeSpeed == previousTimeSpeed) {
+    timeSpeed = previousTimeSpeed = engine::Time::timeScale();
+  } else {
+    engine::Time::SetTimeScale(timeSpeed);
+    previousTimeSpeed = timeSpeed;
+  }
+}
+
+void GameManager::OnApplicationQuit() {
+  packages::Analytics::Flush();
+  SaveGame();
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+// The one controller that lives for the whole run. It owns the player account and the
+// ordered list of level scenes; it loads a level's scene, wires the level and the scene's
+// UI to itself, starts the level on request, turns a win or loss into coins, screens and
+// analytics events, shows kill messages and passes the route progress to the UI.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Object.h"
+#include "game/PlayerAccount.h"
+
+namespace game {
+
+class GameLevel;
+class UIController;
+
+struct SceneLevel {
+  enum class SceneLevelType : int32_t { Nothing = 0, Boss = 1, Gift = 2, Weapon = 3 };
+
+  std::string Name;  // scene to load
+  SceneLevelType LevelType = SceneLevelType::Nothing;
+
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("Name", &SceneLevel::Name).Field("LevelType", &SceneLevel::LevelType);
+  }
+};
+using SceneLevelType = SceneLevel::SceneLevelType;
+std::span<const engine::EnumEntry<SceneLevelType>> EnumValueNames(SceneLevelType);
+
+class GameManager : public engine::Component {
+ public:
+  // Designer fields.
+  std::vector<SceneLevel> levels;  // the campaign; the position is the level index
+  bool testLevel = false;          // the scene holding the manager is itself the level
+  float timeSpeed = 1;             // requested time scale
+
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("levels", &GameManager::levels).Field("testLevel", &GameManager::testLevel).Field("timeSpeed", &GameManager::timeSpeed);
+  }
+
+  static constexpr int kCoinsPerKill = 12;
+  static constexpr int kCoinsPerPickUp = 22;
+  static constexpr const char* kSaveKey = "save";
+  static constexpr const char* kCorruptSaveKey = "save.corrupt";
+
+  static GameManager* Instanse() { return instance_.get(); }
+
+  engine::Ref<UIController> uiController;
+  engine::Ref<GameLevel> gameLevel;
+  std::shared_ptr<PlayerAccount> playerAccount;
+  int32_t currentLevelNumber = 0;
+  float previousTimeSpeed = 1;
+
+  void StartLevel();
+  /// level + 1, save, load it.
+  void NextLevel();
+  void RestartLevel();
+  /// Loads the scene of a level index; an index outside the list is replaced by a random one.
+  void LoadLevel(int levelNumber);
+  void SaveGame();
+  /// Reads the account under "save", or starts a new one. An unreadable stored account is
+  /// kept under "save.corrupt" (and logged) before a new one replaces it.
+  void LoadGame();
+  void ResetAccount();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationQuit() override;
+
+  /// The message shown for a kill chain of this size, or "" for none.
+  static const char* MultiKillMessage(int number);
+
+ private:
+  void OnSceneLoaded();
+  void InitGameSystems();
+  void InitLevel(GameLevel& level);
+  void InitUI(UIController& ui);
+  void OnWin();
+  void OnLoose();
+  void OnFirstKill();
+  void OnMultykill(int number);
+
+  static inline engine::Ref<GameManager> instance_;
+};
+
+}  // namespace game

@@ -1,0 +1,36 @@
+// The player's progress: the level index (from 0; shown + 1) and the coin balance.
+// Stored as {"level": L, "coins": C} under the preference key "save".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+class PlayerAccount : public std::enable_shared_from_this<PlayerAccount> {
+ public:
+  int32_t level = 0;
+  int32_t coins = 0;
+
+  static std::shared_ptr<PlayerAccount> NewAccount() { return std::make_shared<PlayerAccount>(); }
+  /// The account in use by the game, or nullptr before the game manager loaded one.
+  static PlayerAccount* Account() { return current_.get(); }
+  /// Makes this record the current Account. It must be owned by a shared_ptr.
+  void ActivateAccount() { current_ = shared_from_this(); }
+  void ResetAccount() {
+    level = 0;
+    coins = 0;
+  }
+
+ private:
+  static inline std::shared_ptr<PlayerAccount> current_;
+};
+
+// Members are matched by name; a missing one keeps 0, unknown ones are ignored. A member of
+// the wrong type makes the record unreadable (from_json throws, SaveLoad reports it).
+void to_json(nlohmann::ordered_json& j, const PlayerAccount& a);
+void from_json(const nlohmann::ordered_json& j, PlayerAccount& a);
+
+}  // namespace game

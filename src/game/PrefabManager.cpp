@@ -1,0 +1,19 @@
+#include "game/PrefabManager.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace game {
+
+void PrefabManager::Awake() {
+  if (!instance_) {
+    instance_ = this;
+  } else if (instance_.get() != this) {
+    engine::Destroy(&gameObject());
+  }
+  engine::DontDestroyOnLoad(gameObject());
+}
+
+void FrameLimit::Awake() { engine::Time::SetTargetFrameRate(60); }
+
+}  // namespace game

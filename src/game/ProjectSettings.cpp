@@ -1,0 +1,29 @@
+#include "game/ProjectSettings.h"
+
+#include "engine/core/Time.h"
+
+namespace game {
+
+void ProjectSettings::Awake() {
+  if (instance_) return;  // a second one in the scene neither registers nor leaves
+  instance_ = this;
+  CopyToStatics();
+}
+
+void ProjectSettings::Update() {
+  // Unscaled: edits reach the statics within a second even while the game is paused.
+  timer += engine::Time::unscaledDeltaTime();
+  if (timer > 1.0f) {
+    timer = 0;
+    CopyToStatics();
+  }
+}
+
+void ProjectSettings::CopyToStatics() const {
+  statics_ = Values{paintStartRadius,          paintFinalRadius,       paintLifetime,
+                    activatePaintableFromStart, materialColorless,      materialColorlessWhite,
+                    materialColorlessGray,      materialColorlessDarkGray, materialColorlessDarkestGray,
+                    materialBlack,              materialEnemyDead};
+}
+
+}  // namespace game

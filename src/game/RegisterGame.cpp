@@ -1,0 +1,52 @@
+#include "game/RegisterGame.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/GameManager.h"
+#include "game/PrefabManager.h"
+#include "game/ProjectSettings.h"
+#include "level/GameLevel.h"
+#include "level/Waypoint.h"
+#include "player/Coin.h"
+#include "player/GameCamera.h"
+#include "player/Player.h"
+#include "ui/UIController.h"
+#include "ui/UIGameMessage.h"
+#include "ui/UILevelProgress.h"
+#include "ui/UIProgressBar.h"
+#include "ui/UIScreens.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponSocket.h"
+
+namespace game {
+
+void RegisterGameComponents() {
+  using engine::ComponentRegistry;
+  // Game flow and persistence.
+  ComponentRegistry::Register<ProjectSettings>("ProjectSettings");
+  ComponentRegistry::Register<PrefabManager>("PrefabManager");
+  ComponentRegistry::Register<FrameLimit>("FrameLimit");
+  ComponentRegistry::Register<GameManager>("GameManager");
+  // Level and route.
+  ComponentRegistry::Register<GameLevel>("GameLevel");
+  ComponentRegistry::Register<Waypoint>("Waypoint");
+  ComponentRegistry::Register<EnemyBase>("EnemyBase");
+  // Player and camera.
+  ComponentRegistry::Register<Player>("Player");
+  ComponentRegistry::Register<GameCamera>("GameCamera");
+  ComponentRegistry::Register<Coin>("Coin");
+  // Weapons.
+  ComponentRegistry::Register<WeaponSocket>("WeaponSocket");
+  ComponentRegistry::Register<Weapon>("Weapon");
+  // User interface.
+  ComponentRegistry::Register<UIController>("UIController");
+  ComponentRegistry::Register<UIScreenStart>("UIScreenStart");
+  ComponentRegistry::Register<UIScreenGame>("UIScreenGame");
+  ComponentRegistry::Register<UIScreenWin>("UIScreenWin");
+  ComponentRegistry::Register<UIScreenLoose>("UIScreenLoose");
+  ComponentRegistry::Register<UIProgressBar>("UIProgressBar");
+  ComponentRegistry::Register<UILevelProgress>("UILevelProgress");
+  ComponentRegistry::Register<UILevelProgressNode>("UILevelProgressNode");
+  ComponentRegistry::Register<UIGameMessage>("UIGameMessage");
+}
+
+}  // namespace game

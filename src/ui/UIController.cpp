@@ -1,0 +1,76 @@
+#include "ui/UIController.h"
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+void UIController::Awake() {
+  screens = {screenStart, screenGame, screenWin, screenLoose, screenLevelSelect};
+  const char* names[] = {"screenStart", "screenGame", "screenWin", "screenLoose", "screenLevelSelect"};
+  engine::Ref<UIController> self(this);
+  auto forward = [self](void (UIController::*fn)()) {
+    return [self, fn] {
+      if (UIController* c = self.get()) (c->*fn)();
+    };
+  };
+  for (size_t i = 0; i < screens.size(); ++i) {
+    UIScreen* screen = screens[i].get();
+    if (!screen) {
+      if (i == 4) continue;  // the level select screen is optional
+      engine::Log::Warning("UIController \"", gameObject().name, "\": ", names[i], " is not set");
+      continue;
+    }
+    screen->OnStartLevel.AddListener(forward(&UIController::StartLevel));
+    screen->OnNextLevel.AddListener(forward(&UIController::NextLevel));
+    screen->OnRestartLevel.AddListener(forward(&UIController::RestartLevel));
+  }
+  if (UIScreenStart* s = screenStart.get()) s->OnLevelSelect.AddListener(forward(&UIController::ShowLevelSelect));
+  if (UIScreenGame* g = screenGame.get()) g->OnLevelSelect.AddListener(forward(&UIController::ShowLevelSelect));
+}
+
+void UIController::ShowScreen(UIScreenType screenType) {
+  const size_t shown = static_cast<size_t>(screenType);
+  for (size_t i = 0; i < screens.size(); ++i)
+    if (i != shown)
+      if (UIScreen* s = screens[i].get()) s->Deactivate();
+  if (shown < screens.size())
+    if (UIScreen* s = screens[shown].get()) s->Activate();
+}
+
+void UIController::HideAll() {
+  for (const auto& s : screens)
+    if (s) s->Deactivate();
+}
+
+void UIController::ShowLevelSelect() {
+  if (UIScreen* s = screenLevelSelect.get()) s->Activate();
+}
+
+void UIController::SetLevelNumber(int number) {
+  if (UIScreenStart* s = screenStart.get()) s->SetLevelNumber(number);
+  if (UIScreenGame* s = screenGame.get()) s->SetLevelNumber(number);
+  if (UIScreenWin* s = screenWin.get()) s->SetLevelNumber(number);
+  // The level select screen shows the number too once it exists as its own screen type.
+}
+
+void UIController::SetPlayerBalance(int balance) {
+  if (UIScreenStart* s = screenStart.get()) s->SetPlayerBalance(balance);
+}
+
+void UIController::SetLevelProgress(float value) {
+  if (UIScreenGame* s = screenGame.get()) s->SetLevelProgress(value);
+}
+
+void UIController::ShowGameMessage(const std::string& message, UIGameMessageType messageType) {
+  if (UIScreenGame* s = screenGame.get()) s->ShowGameMessage(message, messageType);
+}
+
+void UIController::SetEnemyKills(int count) {
+  if (UIScreenWin* s = screenWin.get()) s->SetEnemyKills(count);
+}
+
+void UIController::SetCoinsCollected(int count) {
+  if (UIScreenWin* s = screenWin.get()) s->SetCoinsCollected(count);
+}
+
+}  // namespace game

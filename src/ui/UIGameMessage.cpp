@@ -1,0 +1,26 @@
+#include "ui/UIGameMessage.h"
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+void UIGameMessage::Awake() { HideAll(); }
+
+void UIGameMessage::HideAll() {
+  for (const auto& m : messageAnimators)
+    if (m) m->SetActive(false);
+}
+
+void UIGameMessage::ShowMessage(const std::string& message, UIGameMessageType messageType) {
+  HideAll();
+  size_t i = static_cast<size_t>(messageType);
+  if (i >= messageAnimators.size() || i >= messageViews.size() || !messageAnimators[i] || !messageViews[i]) {
+    engine::Log::Warning("No message object for type ", i, ": \"", message, "\" not shown");
+    return;
+  }
+  messageViews[i]->SetText(message);
+  messageAnimators[i]->SetActive(true);
+  // The "Show" animation restart joins here once the message objects are animated.
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+// Pops up short kill messages on the game screen: one message object per type, each with
+// its own text label; showing one hides whichever was up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "ui/UITypes.h"
+
+namespace game {
+
+class UIGameMessage : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> messageAnimators;  // one per type, in type order
+  std::vector<engine::Ref<engine::Text>> messageViews;            // their labels
+
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("messageAnimators", &UIGameMessage::messageAnimators).Field("messageViews", &UIGameMessage::messageViews);
+  }
+
+  void ShowMessage(const std::string& message, UIGameMessageType messageType);
+
+  void Awake() override;
+
+ private:
+  void HideAll();
+};
+
+}  // namespace game

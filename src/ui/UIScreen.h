@@ -1,0 +1,29 @@
+// Base of the game's screens: plain views whose buttons raise the three requests the UI
+// controller forwards to the game manager.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "game/GameEvents.h"
+
+namespace game {
+
+class UIScreen : public engine::Component {
+ public:
+  GameEvent OnStartLevel, OnNextLevel, OnRestartLevel;
+  int32_t lvl = 0;  // only written to a log line
+
+  /// Shows the screen (activates its object) / hides it.
+  virtual void Activate();
+  virtual void Deactivate();
+
+  void StartLevel() { OnStartLevel.Invoke(); }
+  void RestartLevel() { OnRestartLevel.Invoke(); }
+  /// Logs "uscreen lvl: <lvl>" and raises OnNextLevel.
+  void NextLevel();
+
+  void Awake() override;
+};
+
+}  // namespace game

@@ -1,0 +1,66 @@
+// A small world for game tests: components registered, a fresh preference store and
+// analytics queue in a temp folder, fixed 60 fps frames.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/RegisterUi.h"
+#include "game/ProjectSettings.h"
+#include "game/RegisterGame.h"
+#include "packages/analytics/Analytics.h"
+
+namespace game_testing {
+
+class GameTest : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  void SetUp() override {
+    engine::RegisterUiComponents();
+    game::RegisterGameComponents();
+    game::ProjectSettings::ResetStatics();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "splashrush-game-XXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
+    engine::Prefs::Install(std::make_unique<engine::PreferenceStore>(dir_.string()));
+    packages::Analytics::Configure(dir_.string(), "");
+  }
+  void TearDown() override {
+    world_.reset();
+    packages::Analytics::Shutdown();
+    engine::Prefs::Install(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  engine::World& world() { return *world_; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world_->Step(kFrame);
+  }
+  /// Steps until cond holds (at most maxFrames); returns whether it did.
+  template <class Cond>
+  bool FramesUntil(Cond cond, int maxFrames = 6000) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (cond()) return true;
+      world_->Step(kFrame);
+    }
+    return cond();
+  }
+  std::string AnalyticsQueue() const {
+    std::ifstream f(dir_ / "analytics-queue.jsonl");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::World> world_ = std::make_unique<engine::World>(7);
+};
+
+}  // namespace game_testing
