@@ -130,6 +130,15 @@ TEST_F(BodyTest, MovingTheTransformTeleportsTheBody) {
   EXPECT_FALSE(body->IsSleeping());
   EXPECT_LT(ball->transform().position().y, 2.9f);
 
+  // A static collider moved from under a sleeping body wakes it.
+  GameObject* shelf = StaticBox("Shelf", {30, 1, 0}, {2, 0.2f, 2});
+  GameObject* cup = DynamicBox("Cup", {30, 1.6f, 0});
+  Steps(300);
+  ASSERT_TRUE(cup->GetComponent<Rigidbody>()->IsSleeping());
+  shelf->transform().SetPosition({30, 1, 10});
+  Steps(20);
+  EXPECT_LT(cup->transform().position().y, 1.0f);
+
   // Moving a parent moves a kinematic child body with it.
   GameObject* arm = Make("Arm", {0, 0, 0});
   GameObject* hand = DynamicBox("Hand", {0, 10, 0});
@@ -161,6 +170,20 @@ TEST_F(BodyTest, RotationLockKeepsATiltedBoxTilted) {
   }
 }
 
+TEST_F(BodyTest, GravityIsSettableAndWakesSleepers) {
+  Floor();
+  GameObject* crate = DynamicBox("Crate", {0, 0.5f, 0});
+  GameObject* balloon = DynamicBox("Balloon", {5, 3, 0});
+  balloon->GetComponent<Rigidbody>()->SetUseGravity(false);
+  Steps(300);
+  ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
+  Physics::SetGravity({1, 0, 0});
+  Steps(50);
+  EXPECT_GT(crate->transform().position().x, 0.5f) << "slides along the floor";
+  EXPECT_NEAR(balloon->transform().position().x, 5.0f, 1e-5f) << "a body without gravity ignores it";
+}
+
 TEST_F(BodyTest, DragSlowsBySteps) {
   auto* body = FloatingBody("Body", {0, 0, 0}, 1)->GetComponent<Rigidbody>();
   body->SetDrag(5);
@@ -178,6 +201,13 @@ TEST_F(BodyTest, CompoundBodyFollowsItsCollidersAtRunTime) {
   auto* right = Make("Right", {3, 5, 0}, &root->transform())->AddComponent<BoxCollider>();
   EXPECT_EQ(left->attachedRigidbody(), body);
   EXPECT_EQ(right->attachedRigidbody(), body);
+  // A static collider moved under the body joins it.
+  auto* spare = StaticBox("Spare", {9, 9, 9}, {1, 1, 1})->GetComponent<BoxCollider>();
+  EXPECT_EQ(spare->attachedRigidbody(), nullptr);
+  spare->transform().SetParent(&root->transform());
+  EXPECT_EQ(spare->attachedRigidbody(), body);
+  spare->transform().SetParent(nullptr);
+  EXPECT_EQ(spare->attachedRigidbody(), nullptr);
   // Equal volumes: the centre of mass lies between them.
   EXPECT_NEAR(body->centerOfMass().x, 1.0f, 1e-5f);
   EXPECT_NEAR(body->worldCenterOfMass().x, 1.0f, 1e-5f);

@@ -164,6 +164,58 @@ TEST_F(ContactTest, NoCollisionLayerStopsContactsAtOnce) {
   EXPECT_EQ(crateLog->collisions.size(), 2u);
 }
 
+TEST_F(ContactTest, ChildOnNoCollisionLayerStopsTouchingAlone) {
+  // The body carries layers 0 and 6; only the child on 6 must pass through the floor.
+  for (int other = 0; other < LayerMask::Count; ++other) LayerMask::SetCollides(6, other, false);
+  auto* floorLog = Floor()->AddComponent<ContactLog>();
+  GameObject* cart = Make("Cart", {0, 1.5f, 0});
+  cart->AddComponent<Rigidbody>()->SetFreezeRotation(true);
+  auto* upper = Make("Upper", {0, 1.5f, 0}, &cart->transform())->AddComponent<BoxCollider>();
+  GameObject* lower = Make("Lower", {0, 0.5f, 0}, &cart->transform());
+  lower->AddComponent<BoxCollider>();
+  Steps(30);
+  EXPECT_NEAR(cart->transform().position().y, 1.5f, 0.02f) << "standing on the lower box";
+
+  lower->SetLayer(6);
+  Steps(60);
+  EXPECT_NEAR(cart->transform().position().y, 0.5f, 0.02f) << "now standing on the upper box";
+  EXPECT_EQ(floorLog->CollisionsWith(upper), 1u);
+  EXPECT_EQ(floorLog->collisions.size(), 2u);
+}
+
+TEST_F(ContactTest, SolidColliderTurnedIntoATriggerLetsBodiesThrough) {
+  GameObject* lid = StaticBox("Lid", {0, -0.5f, 0}, {4, 1, 4});
+  auto* lidLog = lid->AddComponent<ContactLog>();
+  GameObject* crate = DynamicBox("Crate", {0, 0.5f, 0});
+  Steps(20);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
+  lid->GetComponent<BoxCollider>()->SetTrigger(true);
+  Steps(30);
+  EXPECT_LT(crate->transform().position().y, -1.0f);
+  EXPECT_EQ(lidLog->collisions.size(), 1u);
+  EXPECT_EQ(lidLog->TriggersWith(crate->GetComponent<BoxCollider>()), 1u) << "already inside when it became a trigger";
+}
+
+TEST_F(ContactTest, TriggerOnABodyRidesAlongAndIgnoresItsOwnBody) {
+  auto* postLog = StaticBox("Post", {3, 0.5f, 0}, {0.5f, 4, 0.5f})->AddComponent<ContactLog>();
+  GameObject* player = DynamicBox("Player", {0, 0.5f, 0});
+  player->GetComponent<Rigidbody>()->SetUseGravity(false);
+  auto* playerLog = player->AddComponent<ContactLog>();
+  GameObject* sensor = Make("Sensor", {0, 0.5f, 0}, &player->transform());
+  auto* sensorBox = sensor->AddComponent<BoxCollider>();
+  sensorBox->SetSize({3, 3, 3});
+  sensorBox->SetTrigger(true);
+  EXPECT_EQ(sensorBox->attachedRigidbody(), player->GetComponent<Rigidbody>());
+  Steps(20);
+  EXPECT_TRUE(playerLog->triggers.empty()) << "its own box lies inside its sensor";
+
+  player->GetComponent<Rigidbody>()->SetVelocity({2, 0, 0});
+  Steps(40);  // the sensor's edge (1.5 m out) reaches the post's face (2.75) after ~0.6 s
+  EXPECT_EQ(postLog->TriggersWith(sensorBox), 1u);
+  EXPECT_EQ(playerLog->TriggersWith(GameObject::Find("Post")->GetComponent<BoxCollider>()), 1u)
+      << "the body's object hears about its child's trigger";
+}
+
 TEST_F(ContactTest, CollisionMatrixPairFiltersOnlyThatPair) {
   const int kA = 8, kB = 9;
   LayerMask::SetCollides(kA, kB, false);

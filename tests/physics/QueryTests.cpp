@@ -154,6 +154,15 @@ TEST_F(QueryTest, QueriesSeeTransformsMovedSinceTheStep) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 10, LayerMask::Everything, hit));
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, LayerMask::Everything, hit));
   EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  // Several colliders on one object all follow it.
+  GameObject* pair = Make("Pair", {0, 5, 0});
+  pair->AddComponent<BoxCollider>();
+  pair->AddComponent<SphereCollider>()->SetCenter({0, 0, 3});
+  Steps(1);
+  pair->transform().SetPosition({0, -5, 0});
+  EXPECT_EQ(Physics::OverlapSphere({0, -5, 0}, 0.1f).size(), 1u);
+  EXPECT_EQ(Physics::OverlapSphere({0, -5, 3}, 0.1f).size(), 1u);
+  EXPECT_EQ(Physics::OverlapSphere({0, 5, 3}, 0.1f).size(), 0u);
   // Scale applies to the shape, changed at run time too.
   box->transform().SetLocalScale({1, 1, 4});
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, LayerMask::Everything, hit));

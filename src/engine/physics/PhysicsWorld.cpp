@@ -147,9 +147,13 @@ void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
 Vector3 PhysicsWorld::gravity() const { return FromBt(impl_->dynamics.getGravity()); }
 
 void PhysicsWorld::SetGravity(Vector3 g) {
-  // Bullet hands the new gravity to every body without BT_DISABLE_WORLD_GRAVITY.
+  // Bullet hands new gravity to awake bodies only: sleepers are woken and given it here.
   impl_->dynamics.setGravity(ToBt(g));
-  for (BodyRecord* b : impl_->dynamicOrder) b->rigid()->activate(true);
+  for (auto& b : impl_->bodies)
+    if (b->kind == BodyKind::Rigid && b->inWorld && b->dynamic) {
+      b->rigid()->activate(true);
+      if (b->rigidbody->useGravity()) b->rigid()->setGravity(ToBt(g));
+    }
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
