@@ -17,15 +17,8 @@ struct ProcessResult {
   std::string err;
 };
 
-inline std::string BinaryPath() {
-  const char* p = std::getenv("SPLASHRUSH_BINARY");
-  return p ? p : "build/src/app/splashrush";
-}
-
-inline std::string SourceDir() {
-  const char* p = std::getenv("SPLASHRUSH_SOURCE_DIR");
-  return p ? p : ".";
-}
+inline std::string BinaryPath() { return SPLASHRUSH_BINARY; }
+inline std::string SourceDir() { return SPLASHRUSH_SOURCE_DIR; }
 
 /// Runs the binary with args (shell-quoted by the caller where needed).
 inline ProcessResult RunSplashrush(const std::string& args) {
