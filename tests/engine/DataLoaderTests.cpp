@@ -8,6 +8,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
+#include "engine/data/AssetFields.h"
 #include "engine/data/DataLoader.h"
 #include "engine/data/Validator.h"
 
@@ -58,10 +59,31 @@ class Mover : public Component {
   }
 };
 
+/// A tiny asset kind: only "red" exists.
+struct Tint {
+  Color color;
+};
+
+class Painter : public Component {
+ public:
+  std::shared_ptr<const Tint> tint;
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("tint", &Painter::tint);
+  }
+};
+
 class DataLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ComponentRegistry::Register<Mover>("Mover");
+    ComponentRegistry::Register<Painter>("Painter");
+    Assets::RegisterLoader<Tint>([](Assets&, const std::string& name, std::string& error) -> std::shared_ptr<const Tint> {
+      ++tintLoads;
+      if (name == "red") return std::make_shared<Tint>(Tint{Color::red()});
+      error = "no such tint";
+      return nullptr;
+    });
     std::string tmpl = (fs::temp_directory_path() / "splashrush-data-XXXXXX").string();
     root_ = ::mkdtemp(tmpl.data());
     fs::create_directories(root_ / "scenes");
@@ -94,6 +116,7 @@ class DataLoaderTest : public ::testing::Test {
     return errors;
   }
 
+  static inline int tintLoads = 0;
   fs::path root_;
   World world_;
   std::unique_ptr<DataLoader> loader_;
@@ -198,6 +221,25 @@ TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
     // A refused scene leaves nothing behind (templates loaded on the way may stay cached).
     EXPECT_LE(world_.objectCount(), before + 3) << c.scene;
   }
+}
+
+TEST_F(DataLoaderTest, AssetFieldsShareOneLoadAndReportUnknownNames) {
+  tintLoads = 0;
+  std::vector<GameObject*> roots;
+  auto errors = LoadScene(R"({ "objects": [
+      { "name": "A", "components": [ { "type": "Painter", "tint": "red" } ] },
+      { "name": "B", "components": [ { "type": "Painter", "tint": "red" } ] },
+      { "name": "C", "components": [ { "type": "Painter", "tint": null } ] } ] })",
+                          &roots);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto* a = roots[0]->GetComponent<Painter>();
+  EXPECT_EQ(a->tint->color, Color::red());
+  EXPECT_EQ(a->tint, roots[1]->GetComponent<Painter>()->tint);  // one shared asset
+  EXPECT_EQ(tintLoads, 1);
+  EXPECT_EQ(roots[2]->GetComponent<Painter>()->tint, nullptr);
+  errors = LoadScene(R"({ "objects": [ { "components": [ { "type": "Painter", "tint": "blue" } ] } ] })");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("/objects/0/components/0/tint: \"blue\": no such tint"), std::string::npos) << errors[0];
 }
 
 TEST_F(DataLoaderTest, RefusedSceneKeepsTheOpenOne) {

@@ -39,6 +39,7 @@
 
 namespace engine {
 
+class Assets;
 using Json = nlohmann::json;
 
 /// Maps source objects to their copies while a tree is copied.
@@ -63,6 +64,8 @@ class LoadContext {
                             std::function<bool(GameObject*)> accept, std::string expected) = 0;
   /// The root of a template (loaded on first use), or nullptr after reporting an error.
   virtual GameObject* Template(const std::string& name) = 0;
+  /// The data folder's shared assets, or nullptr where none are available.
+  virtual Assets* assets() { return nullptr; }
 
   /// RAII step into a member or element of the JSON path.
   class Scope {
@@ -286,6 +289,13 @@ struct FieldTraits<Ref<T>> {
     d = static_cast<T*>(c.Remap(s.get()));
   }
 };
+
+// --- shared assets ----------------------------------------------------------------------
+
+/// Loads a shared asset by name through the data folder's Assets (see data/Assets.h).
+/// Defined in AssetFields.h, which asset types include in their registration code.
+template <class T>
+struct FieldTraits<std::shared_ptr<const T>>;
 
 // --- containers and nested structs --------------------------------------------------------
 

@@ -40,7 +40,7 @@ bool DataLoader::LoadScene(const std::string& name, std::vector<GameObject*>& ro
   auto saved = errors_;
   errors_ = &errors;
   ObjectTreeBuilder builder(world_, ObjectTreeBuilder::Kind::Scene, display, errors,
-                            [this](const std::string& n, bool inst, std::string& w) { return Template(n, inst, w); });
+                            [this](const std::string& n, bool inst, std::string& w) { return Template(n, inst, w); }, &assets_);
   bool ok = builder.Build(doc, roots);
   errors_ = saved;
   return ok;
@@ -82,7 +82,7 @@ GameObject* DataLoader::Template(const std::string& name, bool asInstance, std::
   std::vector<std::string>& errors = errors_ ? *errors_ : local;
   entry.loading = true;
   ObjectTreeBuilder builder(world_, ObjectTreeBuilder::Kind::Template, display, errors,
-                            [this](const std::string& n, bool inst, std::string& w) { return Template(n, inst, w); });
+                            [this](const std::string& n, bool inst, std::string& w) { return Template(n, inst, w); }, &assets_);
   builder.OnRootCreated([&entry](GameObject* root) { entry.root = root; });
   std::vector<GameObject*> roots;
   bool ok = builder.Build(doc, roots);  // std::map entries stay put while nested templates load

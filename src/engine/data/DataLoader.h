@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
 #include "engine/data/DataPaths.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ class DataLoader {
   DataLoader& operator=(const DataLoader&) = delete;
 
   const DataPaths& paths() const { return paths_; }
+  /// Shared assets of this data folder (materials, meshes, clips...).
+  Assets& assets() { return assets_; }
 
   /// Reads project.json into the tag and layer tables. False with errors on bad data
   /// (the tables then keep their defaults).
@@ -42,6 +45,7 @@ class DataLoader {
 
   World& world_;
   DataPaths paths_;
+  Assets assets_{paths_};
   std::map<std::string, TemplateEntry> templates_;
   std::vector<std::string>* errors_ = nullptr;  // where the current load reports problems
 };

@@ -21,13 +21,14 @@ bool IsObjectKey(const std::string& k) {
 }  // namespace
 
 ObjectTreeBuilder::ObjectTreeBuilder(World& world, Kind kind, std::string fileName, std::vector<std::string>& errors,
-                                     TemplateLookup templates)
+                                     TemplateLookup templates, Assets* assets)
     : world_(world),
       kind_(kind),
       fileName_(std::move(fileName)),
       errors_(errors),
       errorsAtStart_(errors.size()),
-      templates_(std::move(templates)) {}
+      templates_(std::move(templates)),
+      assets_(assets) {}
 
 void ObjectTreeBuilder::Error(std::string message) {
   errors_.push_back(fileName_ + ": " + (path_.empty() ? std::string("/") : path_) + ": " + message);

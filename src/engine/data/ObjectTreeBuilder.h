@@ -31,7 +31,7 @@ class ObjectTreeBuilder : public LoadContext {
   using TemplateLookup = std::function<GameObject*(const std::string& name, bool asInstance, std::string& error)>;
 
   ObjectTreeBuilder(World& world, Kind kind, std::string fileName, std::vector<std::string>& errors,
-                    TemplateLookup templates);
+                    TemplateLookup templates, Assets* assets = nullptr);
 
   /// Builds a scene ({"objects": [...]}) or a template (one object entry). Returns false
   /// (and leaves no objects behind) when any error was reported.
@@ -45,6 +45,7 @@ class ObjectTreeBuilder : public LoadContext {
   void ResolveLater(std::string path, std::function<void(GameObject*)> assign, std::function<bool(GameObject*)> accept,
                     std::string expected) override;
   GameObject* Template(const std::string& name) override;
+  Assets* assets() override { return assets_; }
 
  private:
   GameObject* BuildObject(const Json& entry, Transform* parent);
@@ -70,6 +71,7 @@ class ObjectTreeBuilder : public LoadContext {
   std::vector<std::string>& errors_;
   size_t errorsAtStart_;
   TemplateLookup templates_;
+  Assets* assets_;  // non-owning: the data loader's
   std::vector<GameObject*> roots_;
   std::vector<Pending> pending_;
   std::function<void(GameObject*)> onRootCreated_;
