@@ -12,7 +12,8 @@
 //   count raycasts_per_ms <v>          Physics::Raycast calls per millisecond (50 m, downwards)
 //   ratio raycast_vs_bullet <v>        our ray / btCollisionWorld::rayTest
 //   count sphere_queries_per_ms <v>    Physics::OverlapSphere calls per millisecond (r = 1 m)
-//   ratio overlap_vs_bullet <v>        our sphere query / btCollisionWorld::contactTest
+//   ratio overlap_vs_bullet <v>        our sphere query / btCollisionWorld::contactTest with a
+//                                      sphere (what it would take in raw Bullet)
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 

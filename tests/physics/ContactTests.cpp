@@ -98,6 +98,9 @@ TEST_F(ContactTest, RestingBodyReportsOnceThroughSleep) {
   EXPECT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
   crate->GetComponent<Rigidbody>()->WakeUp();
   Steps(50);
+  // Rebuilt by a settings change, it still rests on the same contact.
+  crate->GetComponent<Rigidbody>()->SetMass(5);
+  Steps(10);
   EXPECT_EQ(floorLog->CollisionsWith(crate->GetComponent<BoxCollider>()), 1u);
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.01f);
 }

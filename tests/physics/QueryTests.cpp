@@ -112,6 +112,30 @@ TEST_F(QueryTest, CompoundHitNamesTheChildColliderAndItsBody) {
   EXPECT_EQ(found[0]->attachedRigidbody(), body);
 }
 
+TEST_F(QueryTest, ChildCollidersMovedAgainstTheirBodyFollow) {
+  // One child (the body is that shape) and two children (a compound), moved by animation.
+  for (int children : {1, 2}) {
+    SCOPED_TRACE(children);
+    GameObject* root = Make("Root", {0, 0, 5});
+    root->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* arm = Make("Arm", {0, 0, 5}, &root->transform());
+    auto* armBox = arm->AddComponent<BoxCollider>();
+    if (children == 2) Make("Leg", {0, -3, 5}, &root->transform())->AddComponent<SphereCollider>();
+    Steps(2);
+    arm->transform().SetLocalPosition({0, 2, 0});
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, LayerMask::Everything, hit));
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, 20, LayerMask::Everything, hit));
+    EXPECT_EQ(hit.collider, armBox);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    Steps(2);
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, 0, 1}, 20, LayerMask::Everything, hit));
+    EXPECT_EQ(root->transform().position(), Vector3(0, 0, 5)) << "a kinematic body stays where code puts it";
+    Destroy(root);
+    Steps(1);
+  }
+}
+
 TEST_F(QueryTest, RayStartingInsideAShapeDoesNotHitIt) {
   StaticBox("Room", {0, 0, 0}, {2, 2, 2});
   Collider* outer = StaticBox("Outside", {5, 0, 0}, {1, 1, 1})->GetComponent<BoxCollider>();
@@ -144,6 +168,53 @@ TEST_F(QueryTest, OverlapSphereFindsEachColliderOnceNearestFirst) {
   std::vector<Collider*> inside;
   EXPECT_EQ(Physics::OverlapSphere({0, 10, 0}, 0.0f, inside, LayerMask::Everything), 2u);
   EXPECT_EQ(inside, (std::vector<Collider*>{second, first}));
+}
+
+TEST_F(QueryTest, OverlapSphereMeasuresEveryShapeKind) {
+  // Each shape is placed so that its nearest surface is 1 m from the query centre, along
+  // a direction that depends on its rotation; radii just below and above 1 m decide.
+  struct Case {
+    const char* what;
+    std::function<void(GameObject*)> add;
+    Vector3 position;
+    Vector3 euler;
+  };
+  const Case cases[] = {
+      {"rotated box", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize({4, 1, 1}); }, {0, 3, 0}, {0, 0, 90}},
+      {"sphere", [](GameObject* g) { g->AddComponent<SphereCollider>()->SetRadius(1.5f); }, {2.5f, 0, 0}, {}},
+      {"capsule along x, end on", [](GameObject* g) {
+         auto* c = g->AddComponent<CapsuleCollider>();
+         c->SetDirection(CapsuleDirection::X);
+         c->SetHeight(3);
+       }, {2.5f, 0, 0}, {}},
+      {"tilted capsule, side on", [](GameObject* g) { g->AddComponent<CapsuleCollider>()->SetHeight(6); }, {0, 0, 1.5f}, {0, 0, 30}},
+      {"hull", [](GameObject* g) {
+         g->AddComponent<MeshCollider>()->SetVertices({{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
+                                                      {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {0, 0, 0}});
+       }, {0, -2, 0}, {}},
+      {"compound child", [](GameObject* g) {
+         g->AddComponent<Rigidbody>()->SetKinematic(true);
+         GameObject* child = g->world().CreateObject("Child", &g->transform());
+         child->transform().SetLocalPosition({0, 0, -2});
+         child->AddComponent<BoxCollider>();
+       }, {0, 0, 3.5f}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* g = Make(c.what, c.position);
+    g->transform().SetEulerAngles(c.euler);
+    c.add(g);
+    // Hulls carry a 1 cm rounding margin.
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.97f, LayerMask::Everything).size(), 0u);
+    std::vector<Collider*> found = Physics::OverlapSphere({0, 0, 0}, 1.03f, LayerMask::Everything);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(&found[0]->gameObject() == g || found[0]->attachedRigidbody() == g->GetComponent<Rigidbody>());
+    Destroy(g);
+    Steps(1);
+  }
+  // A centre deep inside a hull.
+  Make("Rock", {0, 0, 0})->AddComponent<MeshCollider>()->SetVertices({{-2, -2, -2}, {2, -2, -2}, {0, 2, -2}, {0, 0, 2}});
+  EXPECT_EQ(Physics::OverlapSphere({0, -0.5f, -1}, 0.01f, LayerMask::Everything).size(), 1u);
 }
 
 TEST_F(QueryTest, QueriesSeeTransformsMovedSinceTheStep) {

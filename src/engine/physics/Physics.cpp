@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -47,32 +51,86 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   ColliderRecord* record = nullptr;
 };
 
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyOnLayers(proxy, layers); }
+/// Distance from point c to the solid shape at xf (0 inside), for the shapes colliders
+/// build; a negative result means "not one of those".
+float SurfaceDistance(const btCollisionShape& shape, const btTransform& xf, const btVector3& c) {
+  btVector3 p = xf.invXform(c);
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      btVector3 q(std::max(std::fabs(p.x()) - h.x(), 0.0f), std::max(std::fabs(p.y()) - h.y(), 0.0f),
+                  std::max(std::fabs(p.z()) - h.z(), 0.0f));
+      return q.length();
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+      return std::max(p.length() - static_cast<const btSphereShape&>(shape).getRadius(), 0.0f);
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(shape);
+      int axis = cap.getUpAxis();
+      btVector3 onAxis(0, 0, 0);
+      onAxis[axis] = std::clamp(p[axis], -cap.getHalfHeight(), cap.getHalfHeight());
+      return std::max((p - onAxis).length() - cap.getRadius(), 0.0f);
+    }
+    default:
+      return -1;
+  }
+}
 
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
-    // Bullet reports near misses too: only touching or overlapping counts.
-    if (cp.getDistance() > 0) return 0;
-    bool queryFirst = w0->getCollisionObject() == query;
-    BodyRecord* b = RecordOf((queryFirst ? w1 : w0)->getCollisionObject());
-    if (!b) return 0;
-    ColliderRecord* c = b->RecordAt(queryFirst ? index1 : index0);
-    if (!c || (!triggers && c->trigger) || !OnLayers(*c, layers)) return 0;
-    float distance = std::max(0.0f, radius + cp.getDistance());
-    for (auto& h : *hits)
-      if (h.record == c) {
-        h.distance = std::min(h.distance, distance);
-        return 0;
-      }
-    hits->push_back({c, distance});
-    return 0;
+/// Gathers the colliders a sphere touches from the broadphase candidates. Boxes, spheres
+/// and capsules are measured directly (Bullet's contact test runs GJK and EPA for each,
+/// ten times slower); hulls go through GJK.
+struct OverlapGather : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (!ProxyOnLayers(proxy, layers)) return true;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    BodyRecord* b = RecordOf(o);
+    if (!b) return true;
+    if (b->isCompound()) {
+      const btCompoundShape& compound = *b->compound;
+      for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        Test(b->RecordAt(i), *compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i));
+    } else {
+      Test(b->RecordAt(-1), *o->getCollisionShape(), o->getWorldTransform());
+    }
+    return true;
   }
 
-  const btCollisionObject* query = nullptr;
+  void Test(ColliderRecord* c, const btCollisionShape& shape, const btTransform& xf) {
+    if (!c || (!triggers && c->trigger) || !OnLayers(*c, layers)) return;
+    float d = SurfaceDistance(shape, xf, centre);
+    if (d < 0) {
+      if (!shape.isConvex()) return;
+      btVoronoiSimplexSolver simplex;
+      btGjkEpaPenetrationDepthSolver epa;
+      btGjkPairDetector gjk(sphere, static_cast<const btConvexShape*>(&shape), &simplex, &epa);
+      btGjkPairDetector::ClosestPointInput in;
+      in.m_transformA = btTransform(btQuaternion::getIdentity(), centre);
+      in.m_transformB = xf;
+      struct Closest : btDiscreteCollisionDetectorInterface::Result {
+        void setShapeIdentifiersA(int, int) override {}
+        void setShapeIdentifiersB(int, int) override {}
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override { gap = std::min(gap, depth); }
+        float gap = BT_LARGE_FLOAT;
+      } closest;
+      gjk.getClosestPoints(in, closest, nullptr);
+      if (closest.gap > 0) return;
+      d = std::max(0.0f, radius + closest.gap);
+    } else if (d > radius) {
+      return;
+    }
+    for (auto& h : *hits)
+      if (h.record == c) {
+        h.distance = std::min(h.distance, d);
+        return;
+      }
+    hits->push_back({c, d});
+  }
+
+  btVector3 centre;
+  float radius = 0;
   uint32_t layers = 0;
   bool triggers = true;
-  float radius = 0;
+  const btConvexShape* sphere = nullptr;  // the query sphere, for GJK
   std::vector<PhysicsWorld::Impl::OverlapHit>* hits = nullptr;
 };
 
@@ -109,15 +167,16 @@ size_t PhysicsWorld::OverlapSphere(Vector3 centre, float radius, std::vector<Col
   Impl& im = *impl_;
   // A zero radius still finds the colliders the point lies in.
   im.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
-  im.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   im.overlapHits.clear();
-  OverlapCallback cb;
-  cb.query = &im.queryObject;
-  cb.layers = layerMask;
-  cb.triggers = triggers == QueryTriggers::Collide;
-  cb.radius = radius;
-  cb.hits = &im.overlapHits;
-  im.dynamics.contactTest(&im.queryObject, cb);
+  OverlapGather gather;
+  gather.centre = ToBt(centre);
+  gather.radius = radius;
+  gather.layers = layerMask;
+  gather.triggers = triggers == QueryTriggers::Collide;
+  gather.sphere = &im.querySphere;
+  gather.hits = &im.overlapHits;
+  btVector3 extent(radius, radius, radius);
+  im.broadphase.aabbTest(gather.centre - extent, gather.centre + extent, gather);
   std::sort(im.overlapHits.begin(), im.overlapHits.end(), [](const Impl::OverlapHit& a, const Impl::OverlapHit& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.record->serial < b.record->serial;
   });

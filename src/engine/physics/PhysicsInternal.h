@@ -203,7 +203,6 @@ struct PhysicsWorld::Impl {
   Collision scratchCollision;
 
   btSphereShape querySphere{1.0f};
-  btCollisionObject queryObject;
   struct OverlapHit {
     physics_detail::ColliderRecord* record;
     float distance;

@@ -125,7 +125,6 @@ PhysicsWorld::Impl::Impl(World& w)
   dynamics.setForceUpdateAllAabbs(false);
   gCompoundChildShapePairCallback = &ChildShapesCollide;
   gCompoundCompoundChildShapePairCallback = &ChildShapesCollide;
-  queryObject.setCollisionShape(&querySphere);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -599,16 +598,21 @@ void PhysicsWorld::Impl::HandleMoved(const Watch& w) {
       MarkDirty(b);
       return;
     }
-    btTransform local = PoseOf(b.rigidbody->transform()).inverse() * ColliderPose(p);
+    btTransform objectPose = PoseOf(b.rigidbody->transform());
+    btTransform local = objectPose.inverse() * ColliderPose(p);
     if (SamePose(local, p.localPose)) return;
-    if (!b.isCompound()) {
-      MarkDirty(b);
-      return;
-    }
-    auto it = std::find(b.shapeParts.begin(), b.shapeParts.end(), &p);
-    if (it == b.shapeParts.end()) return;
     p.localPose = local;
-    b.compound->updateChildTransform(static_cast<int>(it - b.shapeParts.begin()), b.comOffsetInv * local, true);
+    if (b.isCompound()) {
+      auto it = std::find(b.shapeParts.begin(), b.shapeParts.end(), &p);
+      if (it == b.shapeParts.end()) return;
+      b.compound->updateChildTransform(static_cast<int>(it - b.shapeParts.begin()), b.comOffsetInv * local, true);
+    } else {
+      // The body is that one shape: it moves as a whole (an animated child collider
+      // must not rebuild its body every frame).
+      b.comOffset = local;
+      b.comOffsetInv = local.inverse();
+      b.rigid()->setCenterOfMassTransform(objectPose * local);
+    }
     b.rigid()->activate(true);
     dynamics.updateSingleAabb(b.object.get());
     return;
