@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -82,6 +83,8 @@ class Component : public Object {
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   /// The application is quitting or going to the background.
   virtual void OnApplicationQuit() {}
+  /// An animation playing on this object reached an event naming function.
+  virtual void OnAnimationEvent(const std::string& /*function*/) {}
   /// Internal hooks for engine components (physics): the object's layer or parent changed.
   virtual void OnLayerChanged() {}
   virtual void OnTransformParentChanged() {}
