@@ -118,32 +118,26 @@ void GameManager::InitGameSystems() {
   }
 }
 
-void GameManager::InitLevel(GameLevel& level) {
-  engine::Ref<GameManager> self(this);
-  auto call = [self](void (GameManager::*fn)()) {
-    return [self, fn] {
-      if (GameManager* gm = self.get()) (gm->*fn)();
-    };
+std::function<void()> GameManager::Forward(void (GameManager::*handler)()) {
+  return [self = engine::Ref<GameManager>(this), handler] {
+    if (GameManager* gm = self.get()) (gm->*handler)();
   };
-  level.OnWin.AddListener(call(&GameManager::OnWin));
-  level.OnLoose.AddListener(call(&GameManager::OnLoose));
-  level.OnFirstKill.AddListener(call(&GameManager::OnFirstKill));
-  level.OnMultyKill.AddListener([self](int32_t n) {
+}
+
+void GameManager::InitLevel(GameLevel& level) {
+  level.OnWin.AddListener(Forward(&GameManager::OnWin));
+  level.OnLoose.AddListener(Forward(&GameManager::OnLoose));
+  level.OnFirstKill.AddListener(Forward(&GameManager::OnFirstKill));
+  level.OnMultyKill.AddListener([self = engine::Ref<GameManager>(this)](int32_t n) {
     if (GameManager* gm = self.get()) gm->OnMultykill(n);
   });
   gameLevel = &level;
 }
 
 void GameManager::InitUI(UIController& ui) {
-  engine::Ref<GameManager> self(this);
-  auto call = [self](void (GameManager::*fn)()) {
-    return [self, fn] {
-      if (GameManager* gm = self.get()) (gm->*fn)();
-    };
-  };
-  ui.OnStartLevel.AddListener(call(&GameManager::StartLevel));
-  ui.OnNextLevel.AddListener(call(&GameManager::NextLevel));
-  ui.OnRestartLevel.AddListener(call(&GameManager::RestartLevel));
+  ui.OnStartLevel.AddListener(Forward(&GameManager::StartLevel));
+  ui.OnNextLevel.AddListener(Forward(&GameManager::NextLevel));
+  ui.OnRestartLevel.AddListener(Forward(&GameManager::RestartLevel));
   uiController = &ui;
   ui.ShowScreen(UIScreenType::Start);
   ui.SetLevelNumber(playerAccount->level);

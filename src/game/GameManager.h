@@ -4,6 +4,7 @@
 // analytics events, shows kill messages and passes the route progress to the UI.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -87,6 +88,8 @@ class GameManager : public engine::Component {
   void OnLoose();
   void OnFirstKill();
   void OnMultykill(int number);
+  /// A callback running handler on this manager while it lives.
+  std::function<void()> Forward(void (GameManager::*handler)());
 
   static inline engine::Ref<GameManager> instance_;
 };
