@@ -16,8 +16,8 @@ using namespace physics_detail;
 
 namespace {
 
-// Rigid bodies switch to a compound shape only when they must (several colliders, or one
-// rotated against the body); these decide when a part has moved enough to matter.
+// How far a collider must move against its body (m, and in quaternion dot) before its
+// shape is moved: float noise from the pose write-back must not count.
 constexpr float kPoseEpsilon = 1e-5f;
 constexpr float kRotationDotEpsilon = 1e-9f;
 // Convex hulls are rounded by this margin (Bullet's default 4 cm would visibly inflate
