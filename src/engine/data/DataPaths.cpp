@@ -40,11 +40,7 @@ std::optional<fs::path> DataPaths::Resolve(std::string_view folder, std::string_
     if (error) *error = std::move(why);
     return std::nullopt;
   };
-  if (!IsSafeName(name)) {
-    std::string why(1, '"');  // built by appending: GCC 12 warns falsely (-Wrestrict) on "lit" + string
-    why.append(name).append("\" is not a valid asset name");
-    return fail(std::move(why));
-  }
+  if (!IsSafeName(name)) return fail("\"" + std::string(name) + "\" is not a valid asset name");
   fs::path file = root_ / fs::path(std::string(folder)) / fs::path(std::string(name) + std::string(extension));
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return fail("no file " + DisplayName(folder, name, extension));
