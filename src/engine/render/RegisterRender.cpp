@@ -1,10 +1,36 @@
 #include "engine/render/RegisterRender.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/data/AssetFields.h"
+#include "engine/data/DataLoader.h"
+#include "engine/data/Validator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshAssets.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 
-void RegisterRenderComponents() { ComponentRegistry::Register<Camera>("Camera"); }
+void RegisterRenderComponents() {
+  ComponentRegistry::Register<Camera>("Camera");
+  ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
+  ComponentRegistry::Register<Light>("Light");
+  ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+
+  Assets::RegisterLoader<Mesh>(LoadMeshAsset);
+  Assets::RegisterLoader<Texture>(LoadTextureAsset);
+  Assets::RegisterLoader<Material>(Material::Load);
+
+  // Registered once even if this runs again (tests call it per fixture).
+  static bool kindRegistered = false;
+  if (!kindRegistered) {
+    kindRegistered = true;
+    Validator::RegisterKind("materials", ".json",
+                            [](DataLoader& loader, const std::string& name, std::vector<std::string>& problems) {
+                              Material::Read(loader.assets(), name, problems);
+                            });
+  }
+}
 
 }  // namespace engine

@@ -1,0 +1,236 @@
+#include "engine/render/Material.h"
+
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/Assets.h"
+#include "engine/data/JsonFile.h"
+
+namespace engine {
+namespace {
+
+struct PropertyNames {
+  std::map<std::string, int, std::less<>> ids;
+  std::vector<std::string> names;
+};
+PropertyNames& Names() {
+  static PropertyNames n;
+  return n;
+}
+
+const char* TypeName(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "a number";
+  }
+}
+
+bool ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, size_t& count) {
+  if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  count = j.size();
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseHexColor(const std::string& s, Color& out) {
+  if (s.size() != 7 && s.size() != 9) return false;
+  if (s[0] != '#') return false;
+  float c[4] = {1, 1, 1, 1};
+  for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+    const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    c[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  out = {c[0], c[1], c[2], c[3]};
+  return true;
+}
+
+PropertyKind KindOf(const std::string& name, const nlohmann::json& value) {
+  if (name.find("Color") != std::string::npos) return PropertyKind::Color;
+  if (name.find("Map") != std::string::npos || name.find("Tex") != std::string::npos) return PropertyKind::Texture;
+  if (value.is_string()) return PropertyKind::Texture;
+  if (value.is_array()) return PropertyKind::Vector;
+  return PropertyKind::Float;
+}
+
+}  // namespace
+
+const int Material::BaseColor = Material::PropertyToID("_BaseColor");
+const int Material::BaseMap = Material::PropertyToID("_BaseMap");
+const int Material::EmissionColor = Material::PropertyToID("_EmissionColor");
+const int Material::EmissionMap = Material::PropertyToID("_EmissionMap");
+const int Material::Smoothness = Material::PropertyToID("_Smoothness");
+
+int Material::PropertyToID(std::string_view name) {
+  PropertyNames& n = Names();
+  if (auto it = n.ids.find(name); it != n.ids.end()) return it->second;
+  const int id = static_cast<int>(n.names.size());
+  n.names.emplace_back(name);
+  n.ids.emplace(std::string(name), id);
+  return id;
+}
+
+const std::string& Material::PropertyName(int id) {
+  static const std::string none;
+  const PropertyNames& n = Names();
+  return id >= 0 && id < static_cast<int>(n.names.size()) ? n.names[static_cast<size_t>(id)] : none;
+}
+
+const Material::Property* Material::Find(int id) const {
+  for (const Property& p : properties_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+Material::Property& Material::Slot(int id, PropertyKind kind) {
+  for (Property& p : properties_)
+    if (p.id == id) {
+      p.kind = kind;
+      return p;
+    }
+  properties_.push_back(Property{id, kind, {}, 0, {}, nullptr});
+  return properties_.back();
+}
+
+Color Material::GetColor(int id, Color fallback) const {
+  const Property* p = Find(id);
+  return p && p->kind == PropertyKind::Color ? p->color : fallback;
+}
+float Material::GetFloat(int id, float fallback) const {
+  const Property* p = Find(id);
+  return p && p->kind == PropertyKind::Float ? p->value : fallback;
+}
+Vector4 Material::GetVector(int id, Vector4 fallback) const {
+  const Property* p = Find(id);
+  return p && p->kind == PropertyKind::Vector ? p->vector : fallback;
+}
+const std::shared_ptr<const Texture>& Material::GetTexture(int id) const {
+  static const std::shared_ptr<const Texture> none;
+  const Property* p = Find(id);
+  return p && p->kind == PropertyKind::Texture ? p->texture : none;
+}
+void Material::SetColor(int id, Color c) { Slot(id, PropertyKind::Color).color = c; }
+void Material::SetFloat(int id, float v) { Slot(id, PropertyKind::Float).value = v; }
+void Material::SetVector(int id, Vector4 v) { Slot(id, PropertyKind::Vector).vector = v; }
+void Material::SetTexture(int id, std::shared_ptr<const Texture> t) { Slot(id, PropertyKind::Texture).texture = std::move(t); }
+
+std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, Assets* assets, std::vector<std::string>& problems) {
+  const size_t before = problems.size();
+  auto m = std::make_shared<Material>();
+  if (!j.is_object()) {
+    problems.push_back(std::string("/: expected an object, got ") + TypeName(j));
+    return nullptr;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "shader" && it.key() != "properties")
+      problems.push_back("/" + it.key() + ": unknown key (expected \"shader\" or \"properties\")");
+
+  auto shader = j.find("shader");
+  if (shader == j.end()) {
+    problems.push_back("/shader: missing (one of: lit, unlit, particles)");
+  } else if (!shader->is_string()) {
+    problems.push_back(std::string("/shader: expected a string, got ") + TypeName(*shader));
+  } else {
+    const std::string s = shader->get<std::string>();
+    if (s == "lit") m->shader = ShaderKind::Lit;
+    else if (s == "unlit") m->shader = ShaderKind::Unlit;
+    else if (s == "particles") m->shader = ShaderKind::Particles;
+    else problems.push_back("/shader: unknown shader \"" + s + "\" (one of: lit, unlit, particles)");
+  }
+
+  auto props = j.find("properties");
+  if (props != j.end() && !props->is_object()) {
+    problems.push_back(std::string("/properties: expected an object, got ") + TypeName(*props));
+  } else if (props != j.end()) {
+    for (auto it = props->begin(); it != props->end(); ++it) {
+      const std::string& name = it.key();
+      const nlohmann::json& v = it.value();
+      const std::string path = "/properties/" + name;
+      const int id = PropertyToID(name);
+      float f[4] = {0, 0, 0, 1};
+      size_t n = 0;
+      switch (KindOf(name, v)) {
+        case PropertyKind::Color: {
+          Color c;
+          if (v.is_string() && ParseHexColor(v.get<std::string>(), c)) {
+            m->SetColor(id, c);
+          } else if (ReadFloats(v, f, 3, 4, n)) {
+            m->SetColor(id, {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f});
+          } else {
+            problems.push_back(path + ": expected a colour ([r, g, b], [r, g, b, a] or \"#RRGGBB\"), got " + TypeName(v));
+          }
+          break;
+        }
+        case PropertyKind::Float:
+          if (v.is_number()) m->SetFloat(id, v.get<float>());
+          else problems.push_back(path + ": expected a number, got " + TypeName(v));
+          break;
+        case PropertyKind::Vector:
+          if (ReadFloats(v, f, 4, 4, n)) m->SetVector(id, {f[0], f[1], f[2], f[3]});
+          else problems.push_back(path + ": expected a vector of 4 numbers");
+          break;
+        case PropertyKind::Texture: {
+          if (v.is_null()) {
+            m->SetTexture(id, nullptr);
+          } else if (!v.is_string()) {
+            problems.push_back(path + ": expected a texture name or null, got " + TypeName(v));
+          } else if (!assets) {
+            problems.push_back(path + ": textures cannot be loaded here");
+          } else {
+            std::string error;
+            auto tex = assets->Get<Texture>(v.get<std::string>(), error);
+            if (tex) m->SetTexture(id, std::move(tex));
+            else problems.push_back(path + ": texture \"" + v.get<std::string>() + "\": " + error);
+          }
+          break;
+        }
+      }
+    }
+  }
+  return problems.size() == before ? m : nullptr;
+}
+
+std::shared_ptr<Material> Material::Read(Assets& assets, const std::string& name, std::vector<std::string>& problems) {
+  const std::string file = DataPaths::DisplayName("materials", name, ".json");
+  std::string why;
+  auto path = assets.paths().Resolve("materials", name, ".json", &why);
+  if (!path) {
+    problems.push_back(file + ": " + why);
+    return nullptr;
+  }
+  nlohmann::json j;
+  if (!ReadJsonFile(*path, j, why)) {
+    problems.push_back(file + ": " + why);
+    return nullptr;
+  }
+  std::vector<std::string> found;
+  auto m = FromJson(j, &assets, found);
+  for (const std::string& p : found) problems.push_back(file + ": " + p);
+  if (m) m->name = name;
+  return m;
+}
+
+std::shared_ptr<const Material> Material::Load(Assets& assets, const std::string& name, std::string& error) {
+  std::vector<std::string> problems;
+  auto m = Read(assets, name, problems);
+  error.clear();
+  for (const std::string& p : problems) error += (error.empty() ? "" : "; ") + p;
+  return m;
+}
+
+}  // namespace engine

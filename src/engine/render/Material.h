@@ -1,0 +1,99 @@
+// A material: which shader draws a surface and the named properties it reads.
+//
+// data/materials/NAME.json:
+//   { "shader": "lit",                                  // "lit", "unlit" or "particles"
+//     "properties": { "_BaseColor": [1, 0.5, 0, 1],     // colour: [r, g, b] or [r, g, b, a], or "#RRGGBB[AA]"
+//                     "_BaseMap": "Bricks",             // texture: data/textures/Bricks.png
+//                     "_Smoothness": 0.5,               // float
+//                     "_HitPosition": [0, 1, 0, 0] } }  // vector: 4 numbers
+// Names containing "Color" are colours, "Map" or "Tex" textures; other names take their
+// kind from the value (a number: float, 4 numbers: vector, a string: texture).
+//
+// Shared materials are immutable assets (std::shared_ptr<const Material>); to change one
+// object's look take its renderer's instance (MeshRenderer::material()), a copy it owns.
+// Property names are turned into ids once (PropertyToID); per-frame code passes ids.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector4.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Assets;
+
+enum class ShaderKind : uint8_t { Lit, Unlit, Particles };
+
+enum class PropertyKind : uint8_t { Color, Float, Vector, Texture };
+
+class Material {
+ public:
+  struct Property {
+    int id = -1;
+    PropertyKind kind = PropertyKind::Float;
+    Color color;
+    float value = 0;
+    Vector4 vector;
+    std::shared_ptr<const Texture> texture;
+  };
+
+  // Ids of the properties the built-in shaders read.
+  static const int BaseColor, BaseMap, EmissionColor, EmissionMap, Smoothness;
+
+  Material() = default;
+  explicit Material(ShaderKind shader, std::string name = {}) : name(std::move(name)), shader(shader) {}
+
+  /// The id of a property name (the same name always gives the same id).
+  static int PropertyToID(std::string_view name);
+  static const std::string& PropertyName(int id);
+
+  std::string name;
+  ShaderKind shader = ShaderKind::Lit;
+
+  // Readers return the fallback when the property is absent or of another kind.
+  bool HasProperty(int id) const { return Find(id) != nullptr; }
+  Color GetColor(int id, Color fallback = Color::white()) const;
+  float GetFloat(int id, float fallback = 0.0f) const;
+  Vector4 GetVector(int id, Vector4 fallback = {}) const;
+  /// nullptr when unset.
+  const std::shared_ptr<const Texture>& GetTexture(int id) const;
+  // Writers add the property or replace it (kind included).
+  void SetColor(int id, Color c);
+  void SetFloat(int id, float v);
+  void SetVector(int id, Vector4 v);
+  void SetTexture(int id, std::shared_ptr<const Texture> t);
+  // By name, for tools and tests; per-frame code uses ids.
+  Color GetColor(std::string_view name, Color fallback = Color::white()) const { return GetColor(PropertyToID(name), fallback); }
+  float GetFloat(std::string_view name, float fallback = 0.0f) const { return GetFloat(PropertyToID(name), fallback); }
+  void SetColor(std::string_view name, Color c) { SetColor(PropertyToID(name), c); }
+  void SetFloat(std::string_view name, float v) { SetFloat(PropertyToID(name), v); }
+  void SetVector(std::string_view name, Vector4 v) { SetVector(PropertyToID(name), v); }
+  void SetTexture(std::string_view name, std::shared_ptr<const Texture> t) { SetTexture(PropertyToID(name), std::move(t)); }
+
+  const std::vector<Property>& properties() const { return properties_; }
+
+  /// Reads a material file's JSON. Problems are appended as "/json/path: what"; textures are
+  /// loaded through assets (nullptr: texture names are reported as unavailable). Returns
+  /// nullptr when anything is wrong.
+  static std::shared_ptr<Material> FromJson(const nlohmann::json& json, Assets* assets, std::vector<std::string>& problems);
+  /// The asset loader: data/materials/NAME.json; error is "materials/NAME.json: /path: what".
+  static std::shared_ptr<const Material> Load(Assets& assets, const std::string& name, std::string& error);
+  /// Same, with one "materials/NAME.json: /path: what" line per problem (the validator's check).
+  static std::shared_ptr<Material> Read(Assets& assets, const std::string& name, std::vector<std::string>& problems);
+
+ private:
+  const Property* Find(int id) const;
+  Property& Slot(int id, PropertyKind kind);
+
+  std::vector<Property> properties_;
+};
+
+}  // namespace engine

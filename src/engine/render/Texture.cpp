@@ -1,0 +1,80 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <stb/stb_image.h>
+
+namespace engine {
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+Texture Texture::Solid(Color color, int width, int height) {
+  Texture t;
+  t.width_ = std::max(width, 1);
+  t.height_ = std::max(height, 1);
+  t.pixels_.resize(static_cast<size_t>(t.width_) * static_cast<size_t>(t.height_) * 4);
+  const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+  for (size_t i = 0; i < t.pixels_.size(); i += 4) std::copy(rgba, rgba + 4, t.pixels_.begin() + static_cast<long>(i));
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string& error) {
+  int w = 0, h = 0, channels = 0;
+  // Image files store the top row first; GL samples row 0 at v = 0.
+  stbi_set_flip_vertically_on_load(1);
+  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  stbi_set_flip_vertically_on_load(0);
+  if (!data) {
+    const char* why = stbi_failure_reason();
+    error = std::string("cannot read image: ") + (why ? why : "unknown reason");
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>();
+  t->width_ = w;
+  t->height_ = h;
+  t->pixels_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(data);
+  return t;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::SetPixel(int x, int y, Color color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  p[0] = ToByte(color.r);
+  p[1] = ToByte(color.g);
+  p[2] = ToByte(color.b);
+  p[3] = ToByte(color.a);
+  MarkDirty({x, y, 1, 1});
+}
+
+void Texture::MarkDirty(PixelRect r) {
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + std::max(r.width, 0), width_), y1 = std::min(r.y + std::max(r.height, 0), height_);
+  if (x1 <= x0 || y1 <= y0) return;
+  ++version_;
+  if (dirty_.empty()) {
+    dirty_ = {x0, y0, x1 - x0, y1 - y0};
+    return;
+  }
+  const int ux0 = std::min(dirty_.x, x0), uy0 = std::min(dirty_.y, y0);
+  const int ux1 = std::max(dirty_.x + dirty_.width, x1), uy1 = std::max(dirty_.y + dirty_.height, y1);
+  dirty_ = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+}
+
+PixelRect Texture::TakeDirtyRect() const {
+  PixelRect r = dirty_;
+  dirty_ = {};
+  return r;
+}
+
+}  // namespace engine

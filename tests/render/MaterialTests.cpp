@@ -1,0 +1,201 @@
+// Materials, textures and mesh assets from a data folder: property kinds, errors naming
+// the file and JSON path, shared assets against per-renderer instances.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/World.h"
+#include "engine/data/Assets.h"
+#include "engine/data/DataLoader.h"
+#include "engine/data/Validator.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RegisterRender.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+// A 2 × 1 PNG: red on the left, blue on the right (top row first in the file).
+const unsigned char kTwoPixelPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7b, 0x40, 0xe8, 0xdd, 0x00, 0x00, 0x00,
+    0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0x00, 0x04, 0xff, 0x01, 0x07, 0x00, 0x01, 0xff,
+    0xe2, 0x23, 0x9e, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+class MaterialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterRenderComponents();
+    std::string tmpl = (fs::temp_directory_path() / "splashrush-render-XXXXXX").string();
+    root_ = ::mkdtemp(tmpl.data());
+    fs::create_directories(root_ / "materials");
+    fs::create_directories(root_ / "textures");
+    fs::create_directories(root_ / "scenes");
+    Write("project.json", R"({ "tags": [], "layers": [] })");
+    std::ofstream(root_ / "textures/Stripes.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(kTwoPixelPng), sizeof kTwoPixelPng);
+    Write("textures/Broken.png", "not an image");
+    loader_ = std::make_unique<DataLoader>(world_, DataPaths(root_));
+  }
+  void TearDown() override {
+    loader_.reset();
+    fs::remove_all(root_);
+  }
+  void Write(const std::string& file, const std::string& text) { std::ofstream(root_ / file) << text; }
+  std::shared_ptr<const Material> Load(const std::string& text, std::string& error) {
+    Write("materials/M.json", text);
+    return loader_->assets().Get<Material>("M", error);
+  }
+
+  fs::path root_;
+  World world_;
+  std::unique_ptr<DataLoader> loader_;
+};
+
+TEST_F(MaterialTest, LoadsEveryPropertyKind) {
+  std::string error;
+  auto m = Load(R"({ "shader": "lit", "properties": {
+      "_BaseColor": [1, 0.5, 0.25], "_EmissionColor": "#FF000080", "_Smoothness": 0.7, "_Fill": 0.25,
+      "_HitPosition": [1, 2, 3, 4], "_BaseMap": "Stripes" } })",
+                error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_EQ(m->name, "M");
+  EXPECT_EQ(m->shader, ShaderKind::Lit);
+  EXPECT_EQ(m->GetColor(Material::BaseColor), Color(1, 0.5f, 0.25f, 1));
+  EXPECT_NEAR(m->GetColor(Material::EmissionColor).a, 128.0f / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(m->GetFloat(Material::Smoothness), 0.7f);
+  EXPECT_FLOAT_EQ(m->GetFloat("_Fill"), 0.25f);
+  const Vector4 hit = m->GetVector(Material::PropertyToID("_HitPosition"));
+  EXPECT_EQ(hit.w, 4.0f);
+  auto tex = m->GetTexture(Material::BaseMap);
+  ASSERT_TRUE(tex);
+  ASSERT_EQ(tex->width(), 2);
+  ASSERT_EQ(tex->height(), 1);
+  EXPECT_EQ(tex->GetPixel(0, 0), Color::red());
+  EXPECT_EQ(tex->GetPixel(1, 0), Color::blue());
+  // Reading a property as the wrong kind gives the fallback, not a reinterpreted value.
+  EXPECT_EQ(m->GetFloat(Material::BaseColor, -1.0f), -1.0f);
+  EXPECT_FALSE(m->GetTexture(Material::EmissionMap));
+  // One shared asset per name.
+  auto again = loader_->assets().Get<Material>("M", error);
+  EXPECT_EQ(again.get(), m.get());
+}
+
+TEST_F(MaterialTest, BadFilesNameTheFileAndThePath) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({ "shader": "toon" })", "materials/M.json: /shader: unknown shader \"toon\""},
+      {R"({ "properties": {} })", "materials/M.json: /shader: missing"},
+      {R"({ "shader": "lit", "properties": { "_BaseColor": [1, 0] } })", "materials/M.json: /properties/_BaseColor: expected a colour"},
+      {R"({ "shader": "lit", "properties": { "_Smoothness": "high" } })", "materials/M.json: /properties/_Smoothness: texture \"high\""},
+      {R"({ "shader": "lit", "properties": { "_Fill": true } })", "materials/M.json: /properties/_Fill: expected a number"},
+      {R"({ "shader": "lit", "properties": { "_BaseMap": "Nothing" } })", "materials/M.json: /properties/_BaseMap: texture \"Nothing\": textures/Nothing.png"},
+      {R"({ "shader": "lit", "properties": { "_BaseMap": "Broken" } })", "textures/Broken.png: cannot read image"},
+      {R"({ "shader": "lit", "properties": { "_BaseMap": 3 } })", "/properties/_BaseMap: expected a texture name"},
+      {R"({ "shader": "lit", "propertys": {} })", "materials/M.json: /propertys: unknown key"},
+      {R"({ "shader": "lit", )", "materials/M.json: line"},
+      {R"([1, 2])", "materials/M.json: /: expected an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    World world;
+    DataLoader loader(world, DataPaths(root_));  // a fresh cache: failures are remembered
+    Write("materials/M.json", c.text);
+    std::string error;
+    EXPECT_FALSE(loader.assets().Get<Material>("M", error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST_F(MaterialTest, ValidatorChecksTheMaterialsFolder) {
+  Write("materials/Good.json", R"({ "shader": "unlit", "properties": { "_BaseColor": [0, 1, 0] } })");
+  Write("materials/Bad.json", R"({ "shader": "particles", "properties": { "_HitPosition": [1, 2] } })");
+  const auto problems = Validator::Run(DataPaths(root_));
+  ASSERT_EQ(problems.size(), 1u) << problems.front();
+  EXPECT_NE(problems[0].find("materials/Bad.json: /properties/_HitPosition"), std::string::npos) << problems[0];
+}
+
+TEST_F(MaterialTest, SceneFieldsLoadMeshesAndMaterialsByName) {
+  Write("materials/Red.json", R"({ "shader": "lit", "properties": { "_BaseColor": [1, 0, 0, 1] } })");
+  Write("scenes/S.json", R"({ "objects": [
+      { "name": "Crate", "components": [ { "type": "MeshRenderer", "mesh": "box", "materials": ["Red"] } ] },
+      { "name": "Sun", "components": [ { "type": "Light", "intensity": 0.8, "ambientColor": [0.1, 0.2, 0.3] } ] } ] })");
+  std::vector<GameObject*> roots;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(loader_->LoadScene("S", roots, errors)) << errors.front();
+  auto* r = roots[0]->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(r && r->mesh);
+  EXPECT_EQ(r->mesh->triangleCount(), 12);
+  EXPECT_EQ(r->sharedMaterial(0)->GetColor(Material::BaseColor), Color::red());
+  EXPECT_FLOAT_EQ(roots[1]->GetComponent<Light>()->intensity, 0.8f);
+
+  Write("scenes/T.json", R"({ "objects": [ { "name": "X", "components": [ { "type": "MeshRenderer", "mesh": "teapot" } ] } ] })");
+  errors.clear();
+  EXPECT_FALSE(loader_->LoadScene("T", roots, errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("unknown mesh \"teapot\""), std::string::npos) << errors[0];
+  for (GameObject* root : roots) world_.DeleteDormant(root);
+}
+
+TEST_F(MaterialTest, InstancesAreCopiesMadeOnFirstWriteAccess) {
+  auto shared = std::make_shared<Material>(ShaderKind::Lit, "Grey");
+  shared->SetColor(Material::BaseColor, Color::grey());
+  GameObject* a = world_.CreateObject("A");
+  GameObject* b = world_.CreateObject("B");
+  auto* ra = a->AddComponent<MeshRenderer>();
+  auto* rb = b->AddComponent<MeshRenderer>();
+  ra->SetMaterial(0, shared);
+  rb->SetMaterial(0, shared);
+  EXPECT_FALSE(ra->hasInstance(0));
+  EXPECT_EQ(ra->drawnMaterial(0), shared.get());
+
+  Material& mine = ra->material();
+  mine.SetColor(Material::BaseColor, Color::red());
+  EXPECT_EQ(&ra->material(), &mine);  // made once
+  EXPECT_EQ(ra->drawnMaterial(0), &mine);
+  EXPECT_EQ(shared->GetColor(Material::BaseColor), Color::grey());
+  EXPECT_EQ(rb->drawnMaterial(0), shared.get());
+  EXPECT_EQ(ra->sharedMaterial(0).get(), shared.get());
+
+  // Replacing the shared material drops the instance; a slot with none still gives one.
+  auto blue = std::make_shared<Material>(ShaderKind::Unlit);
+  ra->SetMaterial(0, blue);
+  EXPECT_FALSE(ra->hasInstance(0));
+  EXPECT_EQ(ra->drawnMaterial(0), blue.get());
+  EXPECT_EQ(ra->material(2).shader, ShaderKind::Lit);
+  EXPECT_EQ(ra->sharedMaterials().size(), 3u);
+  EXPECT_EQ(ra->drawnMaterial(1), nullptr);
+}
+
+TEST(TextureTest, DirtyRectanglesGrowUntilTakenAndIgnoreOutsideWrites) {
+  Texture t = Texture::Solid(Color::white(), 8, 4);
+  EXPECT_EQ(t.version(), 0u);
+  EXPECT_TRUE(t.dirtyRect().empty());
+  t.SetPixel(1, 1, Color::red());
+  t.SetPixel(5, 2, Color::blue());
+  t.SetPixel(9, 0, Color::blue());  // outside: no change
+  EXPECT_EQ(t.version(), 2u);
+  const PixelRect r = t.TakeDirtyRect();
+  EXPECT_EQ(r.x, 1);
+  EXPECT_EQ(r.y, 1);
+  EXPECT_EQ(r.width, 5);
+  EXPECT_EQ(r.height, 2);
+  EXPECT_TRUE(t.dirtyRect().empty());
+  t.MarkDirty({-3, -3, 5, 100});
+  EXPECT_EQ(t.dirtyRect().x, 0);
+  EXPECT_EQ(t.dirtyRect().width, 2);
+  EXPECT_EQ(t.dirtyRect().height, 4);
+  EXPECT_EQ(t.GetPixel(5, 2), Color::blue());
+  EXPECT_EQ(t.GetPixel(0, 0), Color::white());
+}
+
+}  // namespace
