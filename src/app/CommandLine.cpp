@@ -52,7 +52,7 @@ const std::vector<Flag>& Flags() {
          o.scene = v;
          return std::string();
        }},
-      {"seconds", "T", "stop after T seconds of game time (headless)", false,
+      {"seconds", "T", "stop after T seconds (of game time headless, of real time in a window)", false,
        [](Options& o, const std::string& v) {
          if (!ParseNumber(v, o.seconds) || o.seconds <= 0) return Expected("seconds", "a positive number", v);
          return std::string();
@@ -67,7 +67,7 @@ const std::vector<Flag>& Flags() {
          if (!ParseInteger(v, o.seed)) return Expected("seed", "a whole number >= 0", v);
          return std::string();
        }},
-      {"fps", "N", "headless frames per second (default 60)", false,
+      {"fps", "N", "frames per second of the fixed frame time of headless and --screenshot runs (default 60)", false,
        [](Options& o, const std::string& v) {
          if (!ParseInteger(v, o.fps) || o.fps < 1 || o.fps > 1000) return Expected("fps", "a whole number 1-1000", v);
          return std::string();
@@ -108,6 +108,26 @@ const std::vector<Flag>& Flags() {
          o.analyticsUrl = v;
          return std::string();
        }},
+      {"window", "WxH", "window size, e.g. 1080x1350 (default 540x960, portrait)", false,
+       [](Options& o, const std::string& v) {
+         auto x = v.find_first_of("xX");
+         int w = 0, h = 0;
+         if (x == std::string::npos || !ParseInteger(v.substr(0, x), w) || !ParseInteger(v.substr(x + 1), h) ||
+             w < 1 || h < 1 || w > 16384 || h > 16384)
+           return Expected("window", "a size WxH such as 540x960 (1-16384 each)", v);
+         o.windowWidth = w;
+         o.windowHeight = h;
+         return std::string();
+       }},
+      {"screenshot", "FILE",
+       "write frame N (--frames N, default 60) as a PNG and exit; fixed frame time as with --fps", false,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return Expected("screenshot", "a file name", v);
+         o.screenshot = v;
+         return std::string();
+       }},
+      {"stats", nullptr, "print frame rate and draw calls to stderr once a second (window)", false,
+       [](Options& o, const std::string&) { o.stats = true; return std::string(); }},
       {"log-level", "LEVEL", "debug, info, warning or error (default info)", false,
        [](Options& o, const std::string& v) {
          if (v != "debug" && v != "info" && v != "warning" && v != "error")
@@ -166,6 +186,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return r;
     }
   }
+  // Flags that only make sense together.
+  if (!r.options.screenshot.empty() && r.options.headless && !r.options.help)
+    r.error = "--screenshot needs a window: leave out --headless and --demo";
+  else if (!r.options.screenshot.empty() && r.options.frames == 0)
+    r.error = "--screenshot: --frames must be at least 1 (the frame to capture)";
   return r;
 }
 

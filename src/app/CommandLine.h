@@ -24,7 +24,14 @@ struct Options {
   std::string autoplay;       // "": off; "tap": taps start and next; "idle": taps only those
   int levels = -1;            // stop after this many finished levels (-1: no limit)
   std::string analyticsUrl;   // collector for the analytics queue; empty: keep events queued
+  int windowWidth = 540;      // window size in window units (portrait phone by default)
+  int windowHeight = 960;
+  std::string screenshot;     // windowed: write frame --frames N (default kScreenshotFrames) as PNG, then exit
+  bool stats = false;         // windowed: frame and draw-call figures on stderr once a second
 };
+
+/// The frame a --screenshot without --frames captures (one second at 60 frames per second).
+inline constexpr int64_t kScreenshotFrames = 60;
 
 struct ParseResult {
   Options options;

@@ -1,4 +1,4 @@
-// The ways the binary runs: validating the data, or playing a scene (headless for now).
+// The ways the binary runs: validating the data, or playing a scene headless or in a window.
 #pragma once
 
 #include "app/CommandLine.h"
@@ -16,5 +16,13 @@ int RunValidate(const Options& options);
 /// level on stdout (see LevelReport); a plain scene prints one summary line at the end.
 /// Logs go to stderr. Returns the exit code.
 int RunHeadless(const Options& options);
+/// Plays in a window (see engine/platform/Platform.h): each frame pumps the events, steps
+/// the world by the real frame time (clamped to 0.25 s; a --screenshot run steps 1/fps
+/// instead, so the captured frame is the same on every machine), draws and swaps. Closing
+/// the window ends the run with the application-quit step; --frames, --seconds, --levels
+/// and --autoplay end it the same way. Returns 1 when no window or GL context can be had
+/// (one log line says why), when the data does not load or the screenshot cannot be
+/// written; else 0.
+int RunWindowed(const Options& options);
 
 }  // namespace app

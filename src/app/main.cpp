@@ -5,7 +5,6 @@
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
-#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,9 +19,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.validate) return app::RunValidate(options);
-  if (!options.headless) {
-    // The window front end is not built yet: play the same game headless.
-    engine::Log::Info("No window support in this build yet; running headless");
-  }
-  return app::RunHeadless(options);
+  if (options.headless) return app::RunHeadless(options);
+  return app::RunWindowed(options);
 }

@@ -43,8 +43,52 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
 TEST(CommandLine, HelpListsEveryFlag) {
   std::string help = app::HelpText();
   for (const char* flag : {"--help", "--headless", "--demo", "--validate", "--scene", "--seconds", "--frames",
-                           "--seed", "--fps", "--data", "--prefs", "--log-level"})
+                           "--seed", "--fps", "--data", "--prefs", "--log-level", "--window", "--screenshot",
+                           "--stats"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+TEST(CommandLine, WindowFlags) {
+  auto r = ParseCommandLine({"--window", "1080x1350", "--screenshot", "shot.png", "--frames", "40", "--stats"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_EQ(r.options.windowWidth, 1080);
+  EXPECT_EQ(r.options.windowHeight, 1350);
+  EXPECT_EQ(r.options.screenshot, "shot.png");
+  EXPECT_EQ(r.options.frames, 40);
+  EXPECT_TRUE(r.options.stats);
+
+  auto defaults = ParseCommandLine({});
+  EXPECT_EQ(defaults.options.windowWidth, 540);
+  EXPECT_EQ(defaults.options.windowHeight, 960);
+  EXPECT_EQ(defaults.options.screenshot, "");
+  EXPECT_EQ(ParseCommandLine({"--window=720X1280"}).options.windowHeight, 1280);
+}
+
+TEST(CommandLine, RejectsBadWindowAndScreenshotUse) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string badSize = "--window: expected a size WxH such as 540x960 (1-16384 each), got '";
+  const Case cases[] = {
+      {{"--window", "540"}, badSize + "540'"},
+      {{"--window", "0x960"}, badSize + "0x960'"},
+      {{"--window", "540x"}, badSize + "540x'"},
+      {{"--window", "x960"}, badSize + "x960'"},
+      {{"--window", "-540x960"}, badSize + "-540x960'"},
+      {{"--window", "540x960x2"}, badSize + "540x960x2'"},
+      {{"--window", "20000x960"}, badSize + "20000x960'"},
+      {{"--screenshot", "a.png", "--headless"}, "--screenshot needs a window"},
+      {{"--demo", "--screenshot", "a.png"}, "--screenshot needs a window"},
+      {{"--screenshot", "a.png", "--frames", "0"}, "--screenshot: --frames must be at least 1"},
+      {{"--screenshot"}, "--screenshot needs a value FILE"},
+      {{"--stats=1"}, "--stats takes no value"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << "args[0]=" << c.args[0] << " error=" << r.error;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include "app/Session.h"
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Registration.h"
+#include "app/Runner.h"
+#include "engine/core/Log.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/UISystem.h"
+#include "packages/analytics/Analytics.h"
+
+namespace app {
+namespace {
+
+engine::LogLevel ParseLevel(const std::string& s) {
+  if (s == "debug") return engine::LogLevel::Debug;
+  if (s == "warning") return engine::LogLevel::Warning;
+  if (s == "error") return engine::LogLevel::Error;
+  return engine::LogLevel::Info;
+}
+
+/// The per-user folder: preferences, the log file and the analytics queue.
+void OpenUserData(const Options& o) {
+  std::string dir = o.prefsDir.empty() ? engine::PreferenceStore::DefaultDirectory() : o.prefsDir;
+  packages::Analytics::Configure(dir, o.analyticsUrl);
+  auto store = std::make_unique<engine::PreferenceStore>(dir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!engine::Log::SetFile((std::filesystem::path(dir) / "splashrush.log").string()))
+    engine::Log::Warning("Log file not writable in ", dir);
+  engine::Prefs::Install(std::move(store));
+}
+
+std::string Autoplay(const Options& o) { return o.autoplay.empty() && o.demo ? "tap" : o.autoplay; }
+
+}  // namespace
+
+engine::DataPaths DataFolder(const Options& o) {
+  return engine::DataPaths(o.dataDir.empty() ? engine::DataPaths::DefaultRoot() : std::filesystem::path(o.dataDir));
+}
+
+void Session::StartUp(const Options& options) {
+  engine::Log::SetMinLevel(ParseLevel(options.logLevel));
+  OpenUserData(options);
+  RegisterAllComponents();
+}
+
+Session::Session(const Options& options) : world_(options.seed), loader_(world_, DataFolder(options)) {
+  levels_ = options.levels < 0 && options.demo ? kDemoLevels : options.levels;
+}
+
+std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& addBackEnds) {
+  std::unique_ptr<Session> s(new Session(options));
+  std::vector<std::string> errors;
+  if (!s->loader_.LoadProjectSettings(errors)) {
+    for (const auto& e : errors) engine::Log::Error(e);
+    return nullptr;
+  }
+  s->loader_.InstallAsSceneLoader();
+  // Back ends the game needs, made before the first frame.
+  engine::UISystem::Of(s->world_);
+  std::string autoplay = Autoplay(options);
+  if (!autoplay.empty()) engine::ScriptedPointer::Of(s->world_);
+  if (addBackEnds) addBackEnds(s->world_, s->loader_.assets());
+  std::string scene = options.scene.empty() ? kStartupScene : options.scene;
+  if (!s->world_.LoadSceneNow(scene)) return nullptr;
+  if (!autoplay.empty()) s->player_ = std::make_unique<Autoplayer>(s->world_, s->report_, s->levels_);
+  return s;
+}
+
+bool Session::BeforeFrame() {
+  if (player_) {
+    player_->BeforeFrame();
+    return !player_->done();
+  }
+  return levels_ < 0 || report_.finishedLevels() < levels_;
+}
+
+void Session::AfterFrame() { report_.AfterFrame(); }
+
+void Session::Finish(bool notifyQuit) {
+  if (notifyQuit) world_.NotifyQuit();
+  report_.Finish();
+}
+
+}  // namespace app
+
+namespace app {
+
+void Session::PrintSummary(const Options& options, int64_t frames, double fps) {
+  if (report_.sawLevel()) return;
+  nlohmann::json summary = {
+      {"scene", world_.sceneName()},
+      {"frames", frames},
+      {"seconds", world_.clock().unscaledTime},
+      {"gameSeconds", world_.clock().time},
+      {"seed", options.seed},
+      {"objects", world_.liveObjectCount()},
+  };
+  // A fixed frame rate reads as the whole number it was given.
+  if (fps == std::floor(fps)) {
+    summary["fps"] = static_cast<int64_t>(fps);
+  } else {
+    summary["fps"] = std::round(fps * 10) / 10;
+  }
+  std::cout << summary.dump() << std::endl;
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+// One game run, whichever front end shows it: the set-up every runner shares and the
+// per-frame bookkeeping around World::Step (autoplay, level reports, the level limit).
+//
+//   Session::StartUp(options);                         // log, user data, components
+//   auto session = Session::Open(options, [&](engine::World& w, engine::Assets& assets) {
+//     /* renderers and other back ends, before the first scene loads */ });
+//   if (!session) return 1;                            // the reason is logged
+//   while (session->BeforeFrame()) { session->world().Step(dt); session->AfterFrame(); }
+//   session->Finish(true);
+//
+// The headless and the windowed runner both run through this, so a windowed game is the
+// headless game plus a window: same registration, data, project settings, UI system,
+// start-up scene and autoplayer.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/Autoplayer.h"
+#include "app/CommandLine.h"
+#include "app/LevelReport.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+
+namespace app {
+
+/// The data folder of a run: --data, or the one shipped with the game.
+engine::DataPaths DataFolder(const Options& options);
+
+class Session {
+ public:
+  /// Back ends a front end adds to the world before its first scene loads (renderers).
+  using BackEnds = std::function<void(engine::World&, engine::Assets&)>;
+
+  /// What comes before any world: the log level, the per-user folder (preferences, the
+  /// log file, the analytics queue) and component registration. Call once per run, before
+  /// opening a window too, so its messages reach the log file.
+  static void StartUp(const Options& options);
+  /// Builds the world for options (seed, data folder, scene), adds the UI system, the
+  /// scripted pointer when autoplaying, then addBackEnds, and opens the scene. nullptr
+  /// when the project settings or the scene cannot be loaded (logged). Call StartUp first.
+  static std::unique_ptr<Session> Open(const Options& options, const BackEnds& addBackEnds = {});
+
+  engine::World& world() { return world_; }
+
+  /// Call before every frame: queues the autoplayer's taps. False when the run is over:
+  /// the autoplayer played its levels, or --levels levels are finished.
+  bool BeforeFrame();
+  /// Call after every frame.
+  void AfterFrame();
+  /// Ends the run: the application-quit step (the game saves and flushes analytics) when
+  /// notifyQuit, then the last level report line.
+  void Finish(bool notifyQuit);
+  /// A run of a plain scene (no level seen, so no level lines) prints one JSON line on
+  /// stdout at the end: scene, frames, seconds, gameSeconds, seed, fps, objects. Call
+  /// after Finish; does nothing for a game run. fps: frames per second of the run.
+  void PrintSummary(const Options& options, int64_t frames, double fps);
+
+ private:
+  Session(const Options& options);
+
+  engine::World world_;
+  engine::DataLoader loader_;
+  LevelReport report_{world_};
+  std::unique_ptr<Autoplayer> player_;
+  int levels_ = -1;  // stop after this many finished levels; -1: no limit
+};
+
+}  // namespace app

@@ -1,0 +1,171 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct ContextKind {
+  int profile;
+  int major, minor;
+  bool gles;
+  const char* name;
+};
+
+// Desktop core first: it is what the renderer is written against; ES 3.0 shares the shader
+// bodies and covers phones and EGL-only drivers.
+constexpr ContextKind kContextKinds[] = {
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false, "GL 3.3 core"},
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true, "GL ES 3.0"},
+};
+
+void SetContextAttributes(const ContextKind& kind) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+std::string GlString(GLenum name) {
+  const GLubyte* s = glGetString(name);
+  return s ? reinterpret_cast<const char*>(s) : "?";
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
+  if (settings.width < 1 || settings.height < 1 || settings.width > 16384 || settings.height > 16384) {
+    error = "window size " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+            " is out of range (1..16384)";
+    return nullptr;
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    error = "SDL video is not initialised";
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (settings.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  std::string failures;
+  auto fail = [&](const std::string& what) {
+    if (failures.find(what) != std::string::npos) return;  // the same reason for both kinds
+    failures += (failures.empty() ? "" : "; ") + what;
+  };
+  for (const ContextKind& kind : kContextKinds) {
+    // The window is made again for each kind: on X11 an ES context may need an EGL surface
+    // where the core attempt chose a GLX visual.
+    SetContextAttributes(kind);
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  settings.width, settings.height, flags);
+    if (!w->window_) {
+      fail(std::string("window: ") + SDL_GetError());
+      continue;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_) {
+      w->gles_ = kind.gles;
+      break;
+    }
+    fail(std::string(kind.name) + ": " + SDL_GetError());
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+  }
+  if (!w->context_) {
+    error = "no GL 3.3 core or GL ES 3.0 context (" + failures + ")";
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  // epoxy reports the version of the current context: guard against a driver that hands
+  // back less than asked for.
+  int version = epoxy_gl_version();
+  if (version < (w->gles_ ? 30 : 33)) {
+    error = "the GL context is version " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+            ", the game needs GL 3.3 or GL ES 3.0";
+    return nullptr;
+  }
+  w->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+  w->glDescription_ = GlString(GL_VERSION) + " (" + GlString(GL_RENDERER) + ")";
+  w->UpdateSize();
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+int Window::width() const {
+  int wi = 0, he = 0;
+  SDL_GetWindowSize(window_, &wi, &he);
+  return wi;
+}
+
+int Window::height() const {
+  int wi = 0, he = 0;
+  SDL_GetWindowSize(window_, &wi, &he);
+  return he;
+}
+
+void Window::UpdateSize() {
+  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  glViewport(0, 0, drawableWidth_, drawableHeight_);
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+bool Window::SaveFramePng(const std::string& path, std::string& error) const {
+  const int w = drawableWidth_, h = drawableHeight_;
+  if (w <= 0 || h <= 0) {
+    error = "the window has no pixels to capture";
+    return false;
+  }
+  // The renderer may have left an offscreen target bound: read the window's own buffer,
+  // then put the binding back.
+  GLint previous = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // RGBA bytes are the one read format every GL and GL ES context must accept.
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "reading the frame failed (GL error " + std::to_string(e) + ")";
+    return false;
+  }
+  // Drop alpha: a framebuffer without an alpha channel, or a clear with alpha 0, would
+  // otherwise give a transparent picture.
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
+    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
+  stbi_flip_vertically_on_write(1);  // GL rows start at the bottom, PNG rows at the top
+  int ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3);
+  stbi_flip_vertically_on_write(0);
+  if (!ok) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+}  // namespace engine
