@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
@@ -33,12 +34,15 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   /// Distance to the far clip plane in world units, > nearClipPlane.
   float farClipPlane = 1000.0f;
+  /// What the renderer clears the picture to before drawing.
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
   template <class F>
   static void DeclareFields(F& f) {
     f.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane);
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("backgroundColor", &Camera::backgroundColor);
   }
 
   ~Camera() override;

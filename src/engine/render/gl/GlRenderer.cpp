@@ -1,0 +1,428 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/gl/GlMesh.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlTexture.h"
+
+namespace engine {
+namespace {
+
+// Per-instance attributes: model matrix columns at 3..6, normal matrix columns at 7..9.
+constexpr GLuint kModel = 3, kNormalMatrix = 7;
+constexpr int kInstanceFloats = 16 + 9;
+
+const char* kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kSurfaceFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uBaseColor;
+uniform sampler2D uBaseMap;
+uniform vec4 uEmissionColor;
+uniform sampler2D uEmissionMap;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uLit;
+out vec4 fragColor;
+void main() {
+  vec4 base = uBaseColor * texture(uBaseMap, vUv);
+  float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+  vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+  vec3 colour = mix(base.rgb, lit, uLit);
+  vec3 emission = uEmissionColor.rgb * texture(uEmissionMap, vUv).rgb;
+  fragColor = vec4(colour + emission, base.a);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform vec4 uBaseColor;
+uniform sampler2D uBaseMap;
+uniform float uHasMap;
+out vec4 fragColor;
+void main() {
+  // Without a texture a particle is a soft round dot.
+  float d = length(vUv - vec2(0.5)) * 2.0;
+  vec4 dot = vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.6, 1.0, d));
+  vec4 tex = mix(dot, texture(uBaseMap, vUv), uHasMap);
+  fragColor = vColor * uBaseColor * tex;
+}
+)";
+
+struct MeshEntry {
+  std::weak_ptr<const Mesh> owner;
+  uint32_t version = 0;
+  GlMesh gl;
+};
+
+struct TextureEntry {
+  std::weak_ptr<const Texture> owner;
+  uint64_t version = 0;
+  GlTexture gl;
+};
+
+struct DrawItem {
+  const Material* material;
+  const Mesh* mesh;
+  const GlMesh* glMesh;
+  int slot;
+  const MeshRenderer* renderer;
+};
+
+void ModelAndNormal(const Transform& t, float* out) {
+  const Matrix4x4& m = t.localToWorldMatrix();
+  std::copy(m.m.begin(), m.m.end(), out);
+  // Normals take the inverse transpose, so non-uniform scale keeps them perpendicular.
+  const Matrix4x4 inv = m.inverse();
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 3; ++row) out[16 + col * 3 + row] = inv(col, row);
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+  bool initialised = false;
+  bool failed = false;
+  GlProgram surface, particles;
+  GlTexture white;
+  GLuint instanceBuffer = 0;
+  GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+  size_t particleQuadCapacity = 0;
+  std::unordered_map<const Mesh*, MeshEntry> meshes;
+  std::unordered_map<const Texture*, TextureEntry> textures;
+  std::vector<DrawItem> items;
+  std::vector<float> instances;
+  std::vector<float> particleVertices;
+  int64_t lastSweep = 0;
+
+  bool Init() {
+    if (initialised) return !failed;
+    initialised = true;
+    if (!surface.Build("surface", kSurfaceVertex, kSurfaceFragment) ||
+        !particles.Build("particles", kParticleVertex, kParticleFragment)) {
+      failed = true;
+      Log::Error("GlRenderer: shaders failed to build; frames are only cleared");
+      return false;
+    }
+    const uint8_t px[4] = {255, 255, 255, 255};
+    white.Upload(1, 1, px);
+    glGenBuffers(1, &instanceBuffer);
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleVbo);
+    glGenBuffers(1, &particleIbo);
+    return true;
+  }
+
+  ~State() {
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    if (particleVao) glDeleteVertexArrays(1, &particleVao);
+    if (particleVbo) glDeleteBuffers(1, &particleVbo);
+    if (particleIbo) glDeleteBuffers(1, &particleIbo);
+  }
+
+  const GlMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    MeshEntry& e = meshes[mesh.get()];
+    if (e.owner.lock() != mesh || e.version != mesh->version()) {
+      e.owner = mesh;
+      e.version = mesh->version();
+      e.gl.Upload(*mesh);
+    }
+    return &e.gl;
+  }
+
+  const GlTexture& TextureFor(const std::shared_ptr<const Texture>& tex) {
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return white;
+    TextureEntry& e = textures[tex.get()];
+    if (e.owner.lock() != tex || e.gl.width() != tex->width() || e.gl.height() != tex->height()) {
+      e.owner = tex;
+      e.version = tex->version();
+      tex->TakeDirtyRect();  // the whole image goes up now
+      e.gl.Upload(tex->width(), tex->height(), tex->pixels().data());
+    } else if (e.version != tex->version()) {
+      e.version = tex->version();
+      e.gl.UpdateRect(tex->pixels().data(), tex->TakeDirtyRect());
+    }
+    return e.gl;
+  }
+
+  // Drops GPU copies of meshes and textures nobody holds any more.
+  void Sweep() {
+    for (auto it = meshes.begin(); it != meshes.end();) it = it->second.owner.expired() ? meshes.erase(it) : std::next(it);
+    for (auto it = textures.begin(); it != textures.end();)
+      it = it->second.owner.expired() ? textures.erase(it) : std::next(it);
+  }
+
+  void BindMaterial(const Material& m) {
+    const Color base = m.GetColor(Material::BaseColor, Color::white());
+    const Color emission = m.GetColor(Material::EmissionColor, Color::black());
+    glUniform4f(surface.Uniform("uBaseColor"), base.r, base.g, base.b, base.a);
+    glUniform4f(surface.Uniform("uEmissionColor"), emission.r, emission.g, emission.b, emission.a);
+    glUniform1f(surface.Uniform("uLit"), m.shader == ShaderKind::Lit ? 1.0f : 0.0f);
+    TextureFor(m.GetTexture(Material::BaseMap)).Bind(0);
+    TextureFor(m.GetTexture(Material::EmissionMap)).Bind(1);
+  }
+
+  // Points the instance attributes of the bound vertex array at instance `first`.
+  void PointInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const size_t base = first * kInstanceFloats * sizeof(float);
+    for (GLuint i = 0; i < 4; ++i) {
+      glEnableVertexAttribArray(kModel + i);
+      glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+      glVertexAttribDivisor(kModel + i, 1);
+    }
+    for (GLuint i = 0; i < 3; ++i) {
+      glEnableVertexAttribArray(kNormalMatrix + i);
+      glVertexAttribPointer(kNormalMatrix + i, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + (16 + i * 3) * sizeof(float)));
+      glVertexAttribDivisor(kNormalMatrix + i, 1);
+    }
+  }
+};
+
+GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
+GlRenderer::~GlRenderer() = default;
+
+GlRenderer& GlRenderer::Of(World& world) {
+  if (GlRenderer* r = world.GetSystem<GlRenderer>()) return *r;
+  return world.AddSystem(std::make_unique<GlRenderer>());
+}
+
+bool GlRenderer::ready() const { return s_->initialised && !s_->failed; }
+
+void GlRenderer::Render() {
+  stats_ = {};
+  State& s = *s_;
+  const int width = std::max(Screen::width(), 1), height = std::max(Screen::height(), 1);
+  glViewport(0, 0, width, height);
+  Camera* camera = Camera::main();
+  const Color bg = camera ? camera->backgroundColor : Color::black();
+  glClearColor(bg.r, bg.g, bg.b, bg.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera || !s.Init()) return;
+
+  World& world = camera->gameObject().world();
+  if (Time::frameCount() - s.lastSweep > 120) {
+    s.lastSweep = Time::frameCount();
+    s.Sweep();
+  }
+
+  // --- collect ---
+  s.items.clear();
+  for (const MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+    if (&r->gameObject().world() != &world || !r->mesh || r->mesh->indices.empty()) continue;
+    const GlMesh* glMesh = s.MeshFor(r->mesh);
+    for (int slot = 0; slot < r->mesh->subMeshCount(); ++slot)
+      if (const Material* m = r->drawnMaterial(slot)) s.items.push_back({m, r->mesh.get(), glMesh, slot, r});
+  }
+  if (batching_)
+    std::sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.material != b.material) return a.material < b.material;
+      if (a.mesh != b.mesh) return a.mesh < b.mesh;
+      return a.slot < b.slot;
+    });
+  s.instances.resize(s.items.size() * kInstanceFloats);
+  for (size_t i = 0; i < s.items.size(); ++i)
+    ModelAndNormal(s.items[i].renderer->transform(), &s.instances[i * kInstanceFloats]);
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(float)), s.instances.data(),
+               GL_STREAM_DRAW);
+
+  // --- opaque surfaces ---
+  const Matrix4x4 viewProj = camera->worldToClipMatrix();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes are wound with Cross(b - a, c - a) outwards in the engine's left-handed world;
+  // the camera's z mirror makes those faces clockwise on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  s.surface.Use();
+  glUniformMatrix4fv(s.surface.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+  glUniform1i(s.surface.Uniform("uBaseMap"), 0);
+  glUniform1i(s.surface.Uniform("uEmissionMap"), 1);
+  const Light* light = Light::main();
+  const Vector3 dir = light ? light->direction() : Vector3{0, -1, 0};
+  const Color lc = light ? light->color * light->intensity : Color::black();
+  const Color ambient = light ? light->ambientColor : Color::white();
+  glUniform3f(s.surface.Uniform("uLightDir"), dir.x, dir.y, dir.z);
+  glUniform3f(s.surface.Uniform("uLightColor"), lc.r, lc.g, lc.b);
+  glUniform3f(s.surface.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+
+  const Material* boundMaterial = nullptr;
+  const GlMesh* boundMesh = nullptr;
+  for (size_t i = 0; i < s.items.size();) {
+    const DrawItem& first = s.items[i];
+    size_t end = i + 1;
+    if (batching_)
+      while (end < s.items.size() && s.items[end].material == first.material && s.items[end].mesh == first.mesh &&
+             s.items[end].slot == first.slot)
+        ++end;
+    if (!batching_ || first.material != boundMaterial) {
+      if (!batching_) s.surface.Use();
+      s.BindMaterial(*first.material);
+      boundMaterial = first.material;
+    }
+    if (!batching_ || first.glMesh != boundMesh) {
+      first.glMesh->Bind();
+      boundMesh = first.glMesh;
+    }
+    s.PointInstances(i);
+    const SubMesh sub = first.mesh->subMesh(first.slot);
+    const GLsizei count = static_cast<GLsizei>(end - i);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(sub.indexStart) * sizeof(uint32_t)), count);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(sub.indexCount / 3) * count;
+    i = end;
+  }
+
+  // --- particles: camera-facing quads, blended over the opaque picture ---
+  const Vector3 right = camera->transform().right(), up = camera->transform().up();
+  bool particleStateSet = false;
+  for (const ParticleSystem* ps : ParticleSystem::enabledSystems()) {
+    if (&ps->gameObject().world() != &world || ps->particleCount() == 0) continue;
+    if (!particleStateSet) {
+      particleStateSet = true;
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      s.particles.Use();
+      glUniformMatrix4fv(s.particles.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+      glUniform1i(s.particles.Uniform("uBaseMap"), 0);
+      glBindVertexArray(s.particleVao);
+    }
+    const auto live = ps->particles();
+    const bool local = ps->simulationSpace == SimulationSpace::Local;
+    const Matrix4x4& toWorld = ps->transform().localToWorldMatrix();
+    s.particleVertices.resize(live.size() * 4 * 9);
+    float* v = s.particleVertices.data();
+    for (const ParticleSystem::Particle& p : live) {
+      const Vector3 centre = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
+      const float half = ps->SizeOf(p) * 0.5f;
+      const Color c = ps->ColorOf(p);
+      const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (const auto& k : corners) {
+        const Vector3 q = centre + right * (k[0] * half) + up * (k[1] * half);
+        *v++ = q.x, *v++ = q.y, *v++ = q.z;
+        *v++ = (k[0] + 1) * 0.5f, *v++ = (k[1] + 1) * 0.5f;
+        *v++ = c.r, *v++ = c.g, *v++ = c.b, *v++ = c.a;
+      }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleVertices.size() * sizeof(float)),
+                 s.particleVertices.data(), GL_STREAM_DRAW);
+    if (live.size() > s.particleQuadCapacity) {
+      s.particleQuadCapacity = std::max(live.size(), s.particleQuadCapacity * 2);
+      std::vector<uint32_t> idx;
+      idx.reserve(s.particleQuadCapacity * 6);
+      for (uint32_t q = 0; q < s.particleQuadCapacity; ++q)
+        idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);  // recorded in the bound particle VAO
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
+      const GLsizei stride = 9 * sizeof(float);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    }
+    const Material* m = ps->material.get();
+    const Color base = m ? m->GetColor(Material::BaseColor, Color::white()) : Color::white();
+    const auto& map = m ? m->GetTexture(Material::BaseMap) : nullptr;
+    glUniform4f(s.particles.Uniform("uBaseColor"), base.r, base.g, base.b, base.a);
+    glUniform1f(s.particles.Uniform("uHasMap"), map ? 1.0f : 0.0f);
+    s.TextureFor(map).Bind(0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(live.size() * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(live.size() * 2);
+  }
+
+  // Leave a plain state for the UI drawn next.
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+bool SaveFramebufferPng(int width, int height, const std::string& path) {
+  if (width <= 0 || height <= 0) {
+    Log::Error("Screenshot: nothing to save at ", width, "x", height);
+    return false;
+  }
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL's rows go bottom to top, PNG's top to bottom.
+  stbi_flip_vertically_on_write(1);
+  const int ok = stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
+  stbi_flip_vertically_on_write(0);
+  if (!ok) {
+    Log::Error("Screenshot: cannot write ", path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// Draws the 3D scene of a world into the current GL context, as the world's Render phase:
+// clear to the main camera's background colour, opaque MeshRenderers (lit or unlit), then
+// particle systems as camera-facing quads, alpha blended. Without a camera it only clears.
+//
+//   GlRenderer::Of(world);            // once, after the GL context exists, before frames
+//   world.Step(1.0 / 60);             // draws
+//   GlRenderer::Of(world).stats();    // draw calls and triangles of that frame
+//
+// Renderers sharing a material and a mesh are drawn as one instanced draw call; sorting is
+// by material, then mesh, so a frame changes program, textures and buffers as rarely as it
+// can. Giving an object its own material instance takes it out of its batch.
+//
+// Textures upload when first drawn; a texture whose version changed uploads only its dirty
+// rectangle. The UI is drawn after this system, so nothing is cleared afterwards; depth
+// test, culling and blending are left disabled for it.
+//
+// WARNING: create, use and destroy it with the same GL context current (it owns GL objects).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+};
+
+class GlRenderer : public EngineSystem {
+ public:
+  GlRenderer();
+  ~GlRenderer() override;
+
+  /// The world's renderer, added on first call. Call before the first frame, never from
+  /// inside a frame phase.
+  static GlRenderer& Of(World& world);
+
+  void Render() override;
+
+  /// Counts of the last rendered frame.
+  const RenderStats& stats() const { return stats_; }
+  /// On (default): instanced batches by material and mesh. Off: one draw call per renderer
+  /// and slot with all state set again, in scene order (to measure what batching saves).
+  void SetBatching(bool on) { batching_ = on; }
+  bool batching() const { return batching_; }
+  /// False when the shaders could not be built (logged once); the frame is then only cleared.
+  bool ready() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+  RenderStats stats_;
+  bool batching_ = true;
+};
+
+/// Writes the current framebuffer's lower-left width × height pixels to a PNG at path.
+/// Call before the buffer swap. False (with a logged line) when the file cannot be written.
+bool SaveFramebufferPng(int width, int height, const std::string& path);
+
+}  // namespace engine
