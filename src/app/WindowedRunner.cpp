@@ -31,7 +31,9 @@ class FrameStats {
 };
 
 /// The renderers of the build, made with the GL context current and before the scene.
-void AddRenderers(engine::World& /*world*/, engine::Assets& /*assets*/) {}
+void AddRenderers(engine::World& /*world*/, engine::Assets& /*assets*/) {
+  engine::Log::Info("Renderers: none in this build yet; frames are only cleared");
+}
 
 }  // namespace
 

@@ -20,11 +20,11 @@ struct ProcessResult {
 inline std::string BinaryPath() { return SPLASHRUSH_BINARY; }
 inline std::string SourceDir() { return SPLASHRUSH_SOURCE_DIR; }
 
-/// Runs the binary with args (shell-quoted by the caller where needed).
-inline ProcessResult RunSplashrush(const std::string& args) {
+/// Runs a shell command line; stdout and stderr are captured apart.
+inline ProcessResult RunCommand(const std::string& commandLine) {
   ProcessResult r;
   std::string errFile = std::filesystem::temp_directory_path() / ("splashrush-err-" + std::to_string(::getpid()) + ".txt");
-  std::string cmd = "'" + BinaryPath() + "' " + args + " 2>'" + errFile + "'";
+  std::string cmd = commandLine + " 2>'" + errFile + "'";
   FILE* pipe = ::popen(cmd.c_str(), "r");
   if (!pipe) return r;
   std::array<char, 4096> buf;
@@ -38,6 +38,17 @@ inline ProcessResult RunSplashrush(const std::string& args) {
   }
   std::filesystem::remove(errFile);
   return r;
+}
+
+/// Runs the binary with args (shell-quoted by the caller where needed).
+inline ProcessResult RunSplashrush(const std::string& args) { return RunCommand("'" + BinaryPath() + "' " + args); }
+
+/// Whether xvfb-run (packages xvfb and xauth) is on the PATH.
+inline bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+/// Runs the binary in a window on a private virtual X server (xvfb-run picks a free display).
+inline ProcessResult RunSplashrushInXvfb(const std::string& args) {
+  return RunCommand("xvfb-run -a -s '-screen 0 1280x1024x24' '" + BinaryPath() + "' " + args);
 }
 
 /// A fresh temporary folder, removed when the object goes.
