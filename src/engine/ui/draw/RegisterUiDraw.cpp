@@ -1,0 +1,7 @@
+#include "engine/ui/draw/RegisterUiDraw.h"
+
+namespace engine {
+
+void RegisterUiDrawComponents() {}
+
+}  // namespace engine
