@@ -11,8 +11,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Kind {
-  std::string folder, extension;
+  std::string folder, extension;  // a single file: folder holds its name
   Validator::FileCheck check;
+  bool singleFile = false;
 };
 
 std::vector<Kind>& Kinds() {
@@ -57,6 +58,10 @@ void Validator::RegisterKind(std::string folder, std::string extension, FileChec
   Kinds().push_back({std::move(folder), std::move(extension), std::move(check)});
 }
 
+void Validator::RegisterFile(std::string name, std::string extension, FileCheck check) {
+  Kinds().push_back({std::move(name), std::move(extension), std::move(check), true});
+}
+
 std::vector<std::string> Validator::Run(const DataPaths& paths) {
   std::vector<std::string> problems;
   World scratch;
@@ -64,6 +69,11 @@ std::vector<std::string> Validator::Run(const DataPaths& paths) {
   // Tags and layers first: every other file refers to them.
   loader.LoadProjectSettings(problems);
   for (const Kind& kind : Kinds()) {
+    if (kind.singleFile) {
+      std::error_code ec;
+      if (fs::is_regular_file(paths.root() / (kind.folder + kind.extension), ec)) kind.check(loader, kind.folder, problems);
+      continue;
+    }
     for (const std::string& name : AssetNames(paths.root() / kind.folder, kind.extension, problems, kind.folder))
       kind.check(loader, name, problems);
   }

@@ -21,6 +21,9 @@ class Validator {
 
   /// Adds a folder of data files (e.g. "materials", ".json") with its check.
   static void RegisterKind(std::string folder, std::string extension, FileCheck check);
+  /// Adds one file at the top of the data folder (e.g. "sounds", ".json"), checked when it
+  /// exists.
+  static void RegisterFile(std::string name, std::string extension, FileCheck check);
 
   /// All problems found, in a stable order; empty when the data is sound. Uses a scratch
   /// world of its own, so it can run beside (or before) the game's.

@@ -1,0 +1,65 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+constexpr int kScratchFrames = 1024;
+}
+
+AudioSystem& AudioSystem::Of(World& world, bool openDevice) {
+  if (auto* existing = world.GetSystem<AudioSystem>()) return *existing;
+  return world.AddSystem(std::make_unique<AudioSystem>(world, openDevice));
+}
+
+AudioSystem* AudioSystem::Current() {
+  World* world = World::CurrentOrNull();
+  return world ? world->GetSystem<AudioSystem>() : nullptr;
+}
+
+AudioSystem::AudioSystem(World& world, bool openDevice) : world_(world), scratch_(kScratchFrames * AudioMixer::kChannels) {
+  if (!openDevice) return;
+  std::string error;
+  device_ = AudioDevice::Open(mixer_, error);
+  if (!device_) {
+    Log::Warning("Audio device not available: ", error, "; the game goes on silent");
+    return;
+  }
+  Log::Info("Audio: ", device_->driver(), " device, ", AudioMixer::kSampleRate, " Hz stereo, ",
+            device_->bufferFrames(), " frames per buffer");
+}
+
+AudioSystem::~AudioSystem() {
+  device_.reset();  // no callback may run while the sources below let go of their voices
+  for (AudioSource* s : sources_) s->system_ = nullptr;
+}
+
+void AudioSystem::AddSource(AudioSource& source) { sources_.push_back(&source); }
+
+void AudioSystem::RemoveSource(AudioSource& source) {
+  auto it = std::find(sources_.begin(), sources_.end(), &source);
+  if (it == sources_.end()) return;
+  *it = sources_.back();
+  sources_.pop_back();
+}
+
+void AudioSystem::Render() {
+  for (AudioSource* s : sources_) mixer_.SetParams(s->voice_, s->volume, s->pitch, s->loop);
+  if (device_) return;
+  pendingFrames_ += static_cast<double>(world_.clock().unscaledDeltaTime) * AudioMixer::kSampleRate;
+  auto frames = static_cast<long long>(std::floor(pendingFrames_));
+  pendingFrames_ -= static_cast<double>(frames);
+  while (frames > 0) {
+    int chunk = static_cast<int>(std::min<long long>(frames, kScratchFrames));
+    mixer_.Mix(scratch_.data(), chunk);
+    frames -= chunk;
+  }
+}
+
+}  // namespace engine
