@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "engine/anim/RegisterAnim.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
@@ -15,6 +16,7 @@ void RegisterAllComponents() {
   engine::RegisterPhysicsComponents();
   engine::RegisterRenderComponents();
   engine::RegisterUiComponents();
+  engine::RegisterAnimComponents();
   packages::RegisterVcamComponents();
   game::RegisterGameComponents();
 }

@@ -8,7 +8,7 @@ void UIGameMessage::Awake() { HideAll(); }
 
 void UIGameMessage::HideAll() {
   for (const auto& m : messageAnimators)
-    if (m) m->SetActive(false);
+    if (m) m->gameObject().SetActive(false);
 }
 
 void UIGameMessage::ShowMessage(const std::string& message, UIGameMessageType messageType) {
@@ -19,8 +19,9 @@ void UIGameMessage::ShowMessage(const std::string& message, UIGameMessageType me
     return;
   }
   messageViews[i]->SetText(message);
-  messageAnimators[i]->SetActive(true);
-  // The "Show" animation restart joins here once the message objects are animated.
+  engine::Animator& animator = *messageAnimators[i];
+  animator.gameObject().SetActive(true);
+  animator.Play(kShowState, 0, 0);  // from the start, so a repeated message restarts
 }
 
 }  // namespace game

@@ -1,11 +1,13 @@
-// Pops up short kill messages on the game screen: one message object per type, each with
-// its own text label; showing one hides whichever was up.
+// Pops up short kill messages on the game screen: one animated message object per type,
+// each with its own text label; showing one hides whichever was up and plays the chosen
+// one's "Show" state from its start.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "ui/UITypes.h"
@@ -14,13 +16,15 @@ namespace game {
 
 class UIGameMessage : public engine::Component {
  public:
-  std::vector<engine::Ref<engine::GameObject>> messageAnimators;  // one per type, in type order
+  std::vector<engine::Ref<engine::Animator>> messageAnimators;  // one per type, in type order
   std::vector<engine::Ref<engine::Text>> messageViews;            // their labels
 
   template <class F>
   static void DeclareFields(F& f) {
     f.Field("messageAnimators", &UIGameMessage::messageAnimators).Field("messageViews", &UIGameMessage::messageViews);
   }
+
+  static constexpr const char* kShowState = "Show";
 
   void ShowMessage(const std::string& message, UIGameMessageType messageType);
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/anim/RegisterAnim.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -25,6 +26,7 @@ class GameTest : public ::testing::Test {
 
   void SetUp() override {
     engine::RegisterUiComponents();
+    engine::RegisterAnimComponents();
     game::RegisterGameComponents();
     game::ProjectSettings::ResetStatics();
     std::string tmpl = (std::filesystem::temp_directory_path() / "splashrush-game-XXXXXX").string();

@@ -3,6 +3,9 @@
 
 #include "GameTestWorld.h"
 #include "UiBuilder.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/data/DataLoader.h"
 #include "engine/input/ScriptedPointer.h"
 #include "player/GameCamera.h"
 
@@ -70,6 +73,44 @@ TEST_F(UiTest, NextButtonsLogTheScreenLevelAndRaiseNext) {
   ui.screenLoose->buttonRestart->onClick.Invoke();
   EXPECT_EQ(next, 1);
   EXPECT_EQ(restart, 1);
+}
+
+TEST_F(UiTest, KillMessagesShowOneAtATimeAndRestartTheirAnimation) {
+  std::filesystem::create_directories(dir_ / "animations/clips");
+  std::filesystem::create_directories(dir_ / "animations/controllers");
+  std::ofstream(dir_ / "animations/clips/Pop.json")
+      << R"({ "length": 1, "curves": [ { "path": "", "property": "localScale", "keys": [[0, 0], [1, 1]] } ] })";
+  std::ofstream(dir_ / "animations/controllers/Message.json")
+      << R"({ "layers": [ { "states": [ { "name": "Idle" }, { "name": "Show", "clip": "Pop" } ] } ] })";
+  engine::DataLoader loader(world(), engine::DataPaths(dir_));
+  std::string error;
+  auto controller = loader.assets().Get<engine::AnimatorController>("Message", error);
+  ASSERT_TRUE(controller) << error;
+
+  GameObject* root = world().CreateDormantObject("Messages");
+  auto* messages = root->AddComponent<UIGameMessage>();
+  for (int i = 0; i < 5; ++i) {
+    GameObject* m = world().CreateDormantObject("Message" + std::to_string(i), &root->transform());
+    auto* animator = m->AddComponent<engine::Animator>();
+    animator->controller = controller;
+    messages->messageAnimators.push_back(animator);
+    messages->messageViews.push_back(m->AddComponent<engine::Text>());
+  }
+  world().MakeLive(*root);
+  auto shown = [&](int i) { return messages->messageAnimators[i]->gameObject().activeSelf(); };
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(shown(i)) << "visible at creation: " << i;
+
+  messages->ShowMessage("Double Kill", UIGameMessageType::Type2);
+  Frames(30);
+  EXPECT_GT(messages->messageAnimators[1]->GetCurrentState().normalizedTime, 0.4f);
+  messages->ShowMessage("Triple Kill", UIGameMessageType::Type3);
+  EXPECT_FALSE(shown(1));
+  EXPECT_TRUE(shown(2));
+  EXPECT_EQ(messages->messageViews[2]->text, "Triple Kill");
+  EXPECT_TRUE(messages->messageAnimators[2]->IsInState("Show"));
+  Frames(30);
+  messages->ShowMessage("Triple Kill", UIGameMessageType::Type3);  // the same type restarts
+  EXPECT_LT(messages->messageAnimators[2]->GetCurrentState().normalizedTime, 0.05f);
 }
 
 TEST_F(UiTest, CameraShakeFadesLinearlyAndANewShakeReplacesTheOld) {
