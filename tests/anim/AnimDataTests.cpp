@@ -141,7 +141,7 @@ TEST_F(AnimDataTest, BrokenClipsNameFileAndPath) {
   }
 }
 
-TEST_F(AnimDataTest, SoundDataValidatesCleanAndLengthDefaultsToTheLastKey) {
+TEST_F(AnimDataTest, ValidDataPassesAndLengthDefaultsToTheLastKey) {
   Write("animations/clips/enemy/Walk.json", R"({ "loop": true, // comments are allowed
     "curves": [ { "path": "Model/Leg", "property": "localRotation", "keys": [ [0, 0, 0, 0], [0.8, 30, 0, 0] ] } ],
     "events": [ { "time": 0.4, "function": "Step" } ] })");

@@ -1,7 +1,7 @@
 // An animation clip: keyed curves over a length of time, plus named events.
 //
-// A clip is an immutable shared asset (data/animations/clips/NAME.json, see
-// docs/data-files.md). Each curve drives one property of one object, named by a path
+// A clip is an immutable shared asset (data/animations/clips/NAME.json; the file format
+// is described in AnimationData.h). Each curve drives one property of one object, named by a path
 // below the animated object ("" for the object itself, "Model/Arm" for a descendant):
 //   localPosition   Vector3                 linear
 //   localRotation   euler degrees in data   slerp between the keys' quaternions

@@ -1,5 +1,33 @@
 // Reading clips and controllers from data files (internal to engine_anim and its tests).
 //
+// data/animations/clips/NAME.json (unknown keys are errors):
+//   { "length": 1.0,          // seconds; optional, defaults to the last key or event time
+//     "loop": false,          // wrap (else hold the last pose)
+//     "curves": [ { "path": "Model/Arm",          // below the animated object; "" or absent = itself
+//                   "property": "localPosition",  // localPosition [x,y,z] | localRotation euler
+//                                                 // degrees [x,y,z] | localScale [s] or [x,y,z] |
+//                                                 // RectTransform.scale (same channel as localScale) |
+//                                                 // Image.color [r,g,b] or [r,g,b,a] | active [bool]
+//                   "keys": [ [0, 0, 0, 0], [1, 0, 2, 0] ] } ],   // [time, value...], times rising
+//     "events": [ { "time": 0.5, "function": "SoundPlay" } ] }    // OnAnimationEvent("SoundPlay")
+// Key and event times lie in 0..length; one curve per path and property.
+//
+// data/animations/controllers/NAME.json:
+//   { "parameters": [ { "name": "Run", "type": "bool", "default": false } ],  // bool | trigger |
+//                                                       // float | int; default false / 0
+//     "layers": [ { "name": "Base",
+//                   "states": [ { "name": "Idle", "clip": "enemy/Idle", "speed": 1 } ],  // clip optional
+//                   "defaultState": "Idle",             // optional: the first state
+//                   "transitions": [ { "from": "Idle",  // a state, or "Any"
+//                                      "to": "Run",
+//                                      "conditions": [ { "parameter": "Run", "mode": "if", "value": 0 } ],
+//                                      "hasExitTime": false, "exitTime": 1,  // normalized time
+//                                      "duration": 0,   // cross-fade, seconds
+//                                      "canTransitionToSelf": false } ] } ] }  // Any only
+// Condition modes: bool and trigger "if" / "ifNot"; float "greater" / "less"; int "greater",
+// "less", "equals", "notEqual" (these need a "value"). A transition needs conditions or an
+// exit time. "Any" cannot name a state.
+//
 // Parsers report each problem as "/json/path: what" and return nullptr when there was any;
 // the loaders and validator checks prefix the file's display name
 // ("animations/clips/enemy/Run.json: /curves/0/keys/2: ...").

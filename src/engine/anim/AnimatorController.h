@@ -1,6 +1,6 @@
 // An animator controller: parameters and layers of states joined by transitions.
 //
-// An immutable shared asset (data/animations/controllers/NAME.json, see docs/data-files.md).
+// An immutable shared asset (data/animations/controllers/NAME.json; format in AnimationData.h).
 // Every name in the file is resolved when it loads: states, parameters and clips are
 // indices and pointers here, so that an Animator's frame compares no strings.
 //
@@ -9,8 +9,9 @@
 //     properties they animate on top of earlier ones.
 //   - Transitions are checked in file order, the "Any" ones first, only while the layer is
 //     not cross-fading. A transition fires when all its conditions hold and, with
-//     hasExitTime, once the source state's normalized time has reached exitTime (in every
-//     loop when exitTime < 1, once when exitTime >= 1).
+//     hasExitTime, once the source state's normalized time has reached exitTime: for a
+//     looping state with exitTime < 1, in each pass from exitTime to the pass's end;
+//     otherwise from then on.
 //   - The triggers a fired transition tested are reset (consumed); other triggers stay set.
 //   - duration is the cross-fade in seconds of scaled time (0 = switch at once).
 //   - An Any-state transition does not restart the state already playing unless
