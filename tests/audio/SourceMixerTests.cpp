@@ -69,6 +69,7 @@ TEST(AudioSource, PauseHoldsTheSpotStopRewindsAndPlayRestarts) {
 
   s.Pause();
   EXPECT_FALSE(s.isPlaying());
+  w.Pull(AudioMixer::kDeclickFrames);  // the cut-off fades out
   std::vector<float> paused = w.Pull(1000);
   EXPECT_TRUE(std::all_of(paused.begin(), paused.end(), [](float v) { return v == 0; }));
   EXPECT_NEAR(s.time(), 0.1f, 1e-5);
@@ -81,6 +82,7 @@ TEST(AudioSource, PauseHoldsTheSpotStopRewindsAndPlayRestarts) {
   s.Stop();
   EXPECT_FALSE(s.isPlaying());
   EXPECT_FLOAT_EQ(s.time(), 0);
+  w.Pull(AudioMixer::kDeclickFrames);
   std::vector<float> stopped = w.Pull(1000);
   EXPECT_TRUE(std::all_of(stopped.begin(), stopped.end(), [](float v) { return v == 0; }));
   s.UnPause();  // nothing to resume after a stop
@@ -90,12 +92,49 @@ TEST(AudioSource, PauseHoldsTheSpotStopRewindsAndPlayRestarts) {
   w.Pull(2400);
   s.Play();  // while playing: from the start again
   EXPECT_FLOAT_EQ(s.time(), 0);
-  EXPECT_FLOAT_EQ(w.Pull(1)[0], clip->samples()[0]);
+  std::vector<float> restarted = w.Pull(AudioMixer::kDeclickFrames + 1);
+  EXPECT_FLOAT_EQ(restarted.back(), clip->samples()[AudioMixer::kDeclickFrames]);
 
   s.Pause();
   s.Play();  // while paused: from the start, playing
   EXPECT_TRUE(s.isPlaying());
   EXPECT_FLOAT_EQ(s.time(), 0);
+}
+
+TEST(AudioSource, CutOffSoundsFadeOutInsteadOfClicking) {
+  // A held level of 0.6 is the worst case: cutting it off at once would jump by 0.6.
+  auto held = std::make_shared<AudioClip>("held", std::vector<float>(48000, 0.6f));
+  const float fadeStep = 0.6f / AudioMixer::kDeclickFrames;
+  enum class Cut { Stop, Pause, Restart, Destroy };
+  for (Cut cut : {Cut::Stop, Cut::Pause, Cut::Restart, Cut::Destroy}) {
+    AudioWorld w;
+    AudioSource& s = w.Source(held);
+    AudioMixer::VoiceId bare = w.audio.mixer().CreateVoice();  // a voice without a source
+    if (cut == Cut::Destroy) {
+      w.audio.mixer().Play(bare, held, 1, 1, false);
+    } else {
+      s.Play();
+    }
+    std::vector<float> out = w.Pull(500);
+    switch (cut) {
+      case Cut::Stop: s.Stop(); break;
+      case Cut::Pause: s.Pause(); break;
+      case Cut::Restart: s.Play(); break;
+      case Cut::Destroy: w.audio.mixer().DestroyVoice(bare); break;
+    }
+    std::vector<float> after = w.Pull(500);
+    out.insert(out.end(), after.begin(), after.end());
+    float biggestStep = 0;
+    for (size_t i = 1; i < out.size(); ++i) biggestStep = std::max(biggestStep, std::abs(out[i] - out[i - 1]));
+    if (cut == Cut::Restart) {
+      // The old sound fades while the new one (the same held level) plays: up to 1.2, bent
+      // by the soft clip, then back to 0.6.
+      EXPECT_NEAR(out.back(), 0.6f, 1e-6);
+    } else {
+      EXPECT_LE(biggestStep, fadeStep * 1.01f) << static_cast<int>(cut);
+      EXPECT_EQ(out.back(), 0.0f) << static_cast<int>(cut);
+    }
+  }
 }
 
 TEST(AudioSource, VolumeAndMasterVolumeScaleTheOutput) {
@@ -193,12 +232,14 @@ TEST(AudioSource, PlaysOnAwakeAndStopsWhenDisabledOrDestroyed) {
   EXPECT_FALSE(s->isPlaying());
   s->Play();  // refused while inactive
   EXPECT_FALSE(s->isPlaying());
+  w.Pull(AudioMixer::kDeclickFrames);
   std::vector<float> silent = w.Pull(100);
   EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](float v) { return v == 0; }));
 
   quiet->Play();
   Destroy(quiet->gameObject());
   w.world.Step(1.0 / 60);  // destroyed at the end of the frame; its voice goes with it
+  w.Pull(AudioMixer::kDeclickFrames);
   std::vector<float> out = w.Pull(100);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0; }));
 }

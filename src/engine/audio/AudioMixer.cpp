@@ -35,6 +35,18 @@ AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
 
 const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const { return const_cast<AudioMixer*>(this)->Find(id); }
 
+void AudioMixer::CutOff(Voice& v) {
+  if (!v.playing || v.paused || !v.data) return;
+  const size_t i = static_cast<size_t>(v.position);
+  const float frac = static_cast<float>(v.position - static_cast<double>(i));
+  const float next = i + 1 < v.count ? v.data[i + 1] : (v.loop ? v.data[0] : 0.0f);
+  const float now = (v.data[i] + (next - v.data[i]) * frac) * v.volume;
+  // A fade already running continues under the new one from where it is.
+  const float running = v.tailLeft > 0 ? v.tail * static_cast<float>(v.tailLeft) / kDeclickFrames : 0.0f;
+  v.tail = now + running;
+  v.tailLeft = kDeclickFrames;
+}
+
 AudioMixer::VoiceId AudioMixer::CreateVoice() {
   std::lock_guard lock(mutex_);
   uint32_t index;
@@ -59,6 +71,7 @@ void AudioMixer::DestroyVoice(VoiceId id) {
   std::lock_guard lock(mutex_);
   Voice* v = Find(id);
   if (!v) return;
+  CutOff(*v);
   drop = std::move(v->clip);
   v->used = false;
   v->playing = false;
@@ -72,6 +85,7 @@ void AudioMixer::Play(VoiceId id, std::shared_ptr<const AudioClip> clip, float v
   std::lock_guard lock(mutex_);
   Voice* v = Find(id);
   if (!v) return;
+  CutOff(*v);
   drop = std::move(v->clip);
   const bool usable = clip && clip->sampleCount() > 0;
   v->data = usable ? clip->samples().data() : nullptr;
@@ -97,6 +111,7 @@ void AudioMixer::SetParams(VoiceId id, float volume, float pitch, bool loop) {
 void AudioMixer::Stop(VoiceId id) {
   std::lock_guard lock(mutex_);
   if (Voice* v = Find(id)) {
+    CutOff(*v);
     v->playing = false;
     v->paused = false;
     v->position = 0;
@@ -105,7 +120,10 @@ void AudioMixer::Stop(VoiceId id) {
 
 void AudioMixer::SetPaused(VoiceId id, bool paused) {
   std::lock_guard lock(mutex_);
-  if (Voice* v = Find(id); v && v->playing) v->paused = paused;
+  if (Voice* v = Find(id); v && v->playing) {
+    if (paused) CutOff(*v);
+    v->paused = paused;
+  }
 }
 
 AudioMixer::VoiceState AudioMixer::State(VoiceId id) const {
@@ -130,6 +148,15 @@ void AudioMixer::Mix(float* out, int frames) noexcept {
   std::memset(out, 0, sizeof(float) * kChannels * static_cast<size_t>(frames));
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_) {
+    if (v.tailLeft > 0) {
+      const int k = std::min(frames, v.tailLeft);
+      for (int f = 0; f < k; ++f) {
+        const float s = v.tail * static_cast<float>(v.tailLeft - f) / kDeclickFrames;
+        out[2 * f] += s;
+        out[2 * f + 1] += s;
+      }
+      v.tailLeft -= k;
+    }
     if (!v.playing || v.paused) continue;
     const float* data = v.data;
     const size_t n = v.count;

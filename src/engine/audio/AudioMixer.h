@@ -30,6 +30,9 @@ class AudioMixer {
   /// Pitch is clamped into this range (a rate of 0 would hold a voice forever).
   static constexpr float kMinPitch = 0.01f;
   static constexpr float kMaxPitch = 16.0f;
+  /// A sound cut off by Play (restart), Stop or Pause fades out over this many frames
+  /// (2 ms) instead of jumping to silence, which would click. Unit: frames.
+  static constexpr int kDeclickFrames = 96;
 
   /// A voice slot; stale once destroyed (generation mismatch), zero generation = none.
   struct VoiceId {
@@ -78,9 +81,12 @@ class AudioMixer {
     double position = 0;                    // in samples
     float volume = 1, pitch = 1;
     bool loop = false, playing = false, paused = false, used = false;
+    float tail = 0;       // last output of a cut-off sound, fading out
+    int tailLeft = 0;     // frames of that fade still to mix
     uint32_t generation = 1;
   };
   Voice* Find(VoiceId id);  // under mutex_
+  static void CutOff(Voice& v);  // under mutex_: starts the fade-out of what v plays now
   const Voice* Find(VoiceId id) const;
 
   mutable std::mutex mutex_;
