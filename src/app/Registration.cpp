@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "engine/anim/RegisterAnim.h"
+#include "engine/audio/RegisterAudio.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
@@ -17,6 +18,7 @@ void RegisterAllComponents() {
   engine::RegisterRenderComponents();
   engine::RegisterUiComponents();
   engine::RegisterAnimComponents();
+  engine::RegisterAudioComponents();
   packages::RegisterVcamComponents();
   game::RegisterGameComponents();
 }

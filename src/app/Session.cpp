@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "engine/audio/AudioSystem.h"
+
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -64,6 +66,7 @@ std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& a
   s->loader_.InstallAsSceneLoader();
   // Back ends the game needs, made before the first frame.
   engine::UISystem::Of(s->world_);
+  engine::AudioSystem::Of(s->world_, /*openDevice=*/!options.headless);  // headless: mixed into nothing
   std::string autoplay = Autoplay(options);
   if (!autoplay.empty()) engine::ScriptedPointer::Of(s->world_);
   if (addBackEnds) addBackEnds(s->world_, s->loader_.assets());

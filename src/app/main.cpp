@@ -6,6 +6,12 @@
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// libdbus, which SDL's X11 video starts, keeps its connection data until dbus_shutdown(),
+// which SDL 2.26 never calls: a library's global state, not a leak of the game's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::ParseCommandLine(args);

@@ -272,20 +272,21 @@ TEST_F(PlatformTest, SavedFrameIsTheDrawnFrameTopRowFirst) {
   platform->EndFrame(0, true);
 }
 
-TEST(PlatformCreate, RefusesBadSizesAndDriversWithoutGl) {
-  std::string error;
+TEST(PlatformCreate, RefusesBadSizesWithAReason) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  WindowSettings tooSmall;
-  tooSmall.width = 0;
-  EXPECT_EQ(Platform::Create(tooSmall, error), nullptr);
-  EXPECT_NE(error.find("out of range"), std::string::npos) << error;
-
-  // The dummy driver has no GL: one clear reason, no crash.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  error.clear();
-  EXPECT_EQ(Platform::Create({}, error), nullptr);
-  EXPECT_NE(error.find("no GL 3.3 core or GL ES 3.0 context"), std::string::npos) << error;
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  struct Case {
+    int width, height;
+  };
+  for (Case c : {Case{0, 960}, Case{540, -1}, Case{16385, 960}}) {
+    std::string error;
+    WindowSettings settings;
+    settings.width = c.width;
+    settings.height = c.height;
+    EXPECT_EQ(Platform::Create(settings, error), nullptr);
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+  }
+  // (No GL at all is covered with the real binary in tests/app: this process keeps its
+  // first video driver.)
 }
 
 }  // namespace

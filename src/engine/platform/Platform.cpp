@@ -42,12 +42,9 @@ std::unique_ptr<Platform> Platform::Create(const WindowSettings& settings, std::
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
   std::unique_ptr<Platform> p(new Platform());
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = std::string("cannot start SDL video: ") + SDL_GetError();
-      return nullptr;
-    }
-    p->ownsVideo_ = true;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
   }
   // Without a display SDL quietly falls back to its offscreen driver: the game would run
   // with nothing on screen. Only a caller that asked for offscreen (tests) gets it.
@@ -68,10 +65,8 @@ std::unique_ptr<Platform> Platform::Create(const WindowSettings& settings, std::
   return p;
 }
 
-Platform::~Platform() {
-  window_.reset();
-  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+// SDL video stays up once started (see the header): the window goes, the driver stays.
+Platform::~Platform() = default;
 
 void Platform::PumpEvents(World& world) {
   SDL_Event e;

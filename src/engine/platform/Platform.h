@@ -30,8 +30,10 @@
 //                                     cancelled; coming back (restored, foreground) ends it.
 //     SDL_APP_TERMINATING also requests the quit and counts as notified (quitNotified()).
 //
-// One Platform at a time; it owns SDL's video subsystem while it lives (other subsystems,
-// such as audio, are left alone).
+// One Platform at a time. The first one starts SDL's video subsystem, which then stays up
+// with the GL driver loaded until the process ends (see Window.cpp); other subsystems,
+// such as audio, are left alone. A second Platform reuses the video driver the first one
+// chose, whatever SDL_VIDEODRIVER says by then.
 #pragma once
 
 #include <chrono>
@@ -87,7 +89,6 @@ class Platform {
   int FingerId(int64_t sdlFinger, bool create);
 
   std::unique_ptr<Window> window_;
-  bool ownsVideo_ = false;
   bool inBackground_ = false;
   bool quitNotified_ = false;
   struct FingerSlot {

@@ -84,6 +84,12 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  // One extra reference to the GL driver, never released, keeps it loaded until the
+  // process ends: unloading Mesa's driver with the last window turns its caches into leak
+  // reports, and a later window (tests make many) would load it all again. Taken after
+  // the context exists, so SDL has already chosen GLX or EGL for the kind it made.
+  static const bool driverHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)driverHeld;
   // epoxy reports the version of the current context: guard against a driver that hands
   // back less than asked for.
   int version = epoxy_gl_version();
