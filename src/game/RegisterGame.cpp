@@ -1,6 +1,9 @@
 #include "game/RegisterGame.h"
 
+#include "audio/AudioManager.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/data/AssetFields.h"
 #include "game/GameManager.h"
 #include "game/PrefabManager.h"
 #include "game/ProjectSettings.h"
@@ -47,6 +50,10 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<UILevelProgress>("UILevelProgress");
   ComponentRegistry::Register<UILevelProgressNode>("UILevelProgressNode");
   ComponentRegistry::Register<UIGameMessage>("UIGameMessage");
+  // Audio.
+  ComponentRegistry::Register<AudioManager>("AudioManager");
+  ComponentRegistry::Register<PlaySound>("PlaySound");
+  ComponentRegistry::Register<HitSound>("HitSound");
 }
 
 }  // namespace game

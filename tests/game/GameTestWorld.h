@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/anim/RegisterAnim.h"
+#include "engine/audio/RegisterAudio.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -27,6 +28,7 @@ class GameTest : public ::testing::Test {
   void SetUp() override {
     engine::RegisterUiComponents();
     engine::RegisterAnimComponents();
+    engine::RegisterAudioComponents();
     game::RegisterGameComponents();
     game::ProjectSettings::ResetStatics();
     std::string tmpl = (std::filesystem::temp_directory_path() / "splashrush-game-XXXXXX").string();

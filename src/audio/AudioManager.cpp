@@ -1,0 +1,78 @@
+#include "audio/AudioManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+#include "game/TagManager.h"
+
+namespace game {
+
+void AudioManager::Awake() {
+  if (instance_ && instance_.get() != this) {
+    engine::Destroy(&gameObject());
+    return;
+  }
+  instance_ = this;
+  engine::DontDestroyOnLoad(gameObject());
+  for (Sound& s : sounds) {
+    auto* source = gameObject().AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    source->clip = s.clip;
+    source->volume = s.volume;
+    source->pitch = s.pitch;
+    source->loop = s.loop;
+    s.source = source;
+  }
+}
+
+Sound* AudioManager::Find(const std::string& name) {
+  for (Sound& s : sounds)
+    if (s.name == name) return &s;
+  engine::Log::Warning("Звук: " + name + " не найден!");
+  return nullptr;
+}
+
+void AudioManager::Play(const std::string& name) {
+  if (Sound* s = Find(name))
+    if (engine::AudioSource* source = s->source.get()) source->Play();
+}
+
+void AudioManager::Stop(const std::string& name) {
+  if (Sound* s = Find(name))
+    if (engine::AudioSource* source = s->source.get()) source->Stop();
+}
+
+void AudioManager::Pitch(const std::string& name, float pitch) {
+  if (Sound* s = Find(name))
+    if (engine::AudioSource* source = s->source.get()) source->pitch = pitch;
+}
+
+void PlaySound::Start() {
+  if (_animEvent) return;
+  if (AudioManager* audio = AudioManager::instance()) audio->Play(_soundName);
+}
+
+void PlaySound::SoundPlay() {
+  AudioManager* audio = AudioManager::instance();
+  if (!audio) return;
+  if (_maxTicks == 0) {
+    audio->Play(_soundName);
+  } else if (_tick < _maxTicks) {
+    audio->Play(_soundName);
+    ++_tick;
+  }
+}
+
+void PlaySound::OnAnimationEvent(const std::string& function) {
+  if (function == "SoundPlay") SoundPlay();
+}
+
+void HitSound::OnCollisionEnter(const engine::Collision& collision) {
+  engine::GameObject* other = collision.gameObject();
+  if (_hitted || !other || !other->CompareTag(TagManager::TagEnemy)) return;
+  if (AudioManager* audio = AudioManager::instance()) audio->Play(_soundName);
+  _hitted = true;
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+// Every game sound, played by name: the registry of named sounds that lives for the whole
+// run, one audio source per sound (so a sound never overlaps itself), and two small
+// components that play a named sound from scene data.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
+namespace game {
+
+struct Sound {
+  std::string name;  // compared exactly (case-sensitive)
+  std::shared_ptr<const engine::AudioClip> clip;
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  engine::Ref<engine::AudioSource> source;  // made at start-up
+
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("name", &Sound::name)
+        .Field("clip", &Sound::clip)
+        .Field("volume", &Sound::volume)
+        .Field("pitch", &Sound::pitch)
+        .Field("loop", &Sound::loop);
+  }
+};
+
+class AudioManager : public engine::Component {
+ public:
+  std::vector<Sound> sounds;  // designer order; the first of equal names wins
+
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("sounds", &AudioManager::sounds);
+  }
+
+  /// The live manager, or nullptr.
+  static AudioManager* instance() { return instance_.get(); }
+
+  /// Plays the named sound from its start (restarting it when it is playing).
+  void Play(const std::string& name);
+  void Stop(const std::string& name);
+  /// Sets the named sound's pitch, for this and later plays.
+  void Pitch(const std::string& name, float pitch);
+
+  void Awake() override;
+
+ private:
+  Sound* Find(const std::string& name);
+
+  static inline engine::Ref<AudioManager> instance_;
+};
+
+/// Plays a named sound at its first frame, or from an animation event ("SoundPlay").
+class PlaySound : public engine::Component {
+ public:
+  std::string _soundName;
+  bool _animEvent = false;  // play from an animation event instead of the first frame
+  int32_t _maxTicks = 0;    // most plays through SoundPlay; 0 = no limit
+  int32_t _tick = 0;
+
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("_soundName", &PlaySound::_soundName)
+        .Field("_animEvent", &PlaySound::_animEvent)
+        .Field("_maxTicks", &PlaySound::_maxTicks);
+  }
+
+  void SoundPlay();
+
+  void Start() override;
+  void OnAnimationEvent(const std::string& function) override;
+};
+
+/// Plays a named sound the first time an enemy bumps into this object.
+class HitSound : public engine::Component {
+ public:
+  std::string _soundName;
+  bool _hitted = false;
+
+  template <class F>
+  static void DeclareFields(F& f) {
+    f.Field("_soundName", &HitSound::_soundName);
+  }
+
+  void OnCollisionEnter(const engine::Collision& collision) override;
+};
+
+}  // namespace game
