@@ -72,7 +72,7 @@ class GlRendererTest : public ::testing::Test {
     return {p[0], p[1], p[2]};
   }
 
-  gltest::GlTestContext gl_{kWidth, kHeight};
+  gltest::GlTestContext& gl_ = gltest::GlTestContext::Get(kWidth, kHeight);
   std::unique_ptr<World> world_;
   GlRenderer* renderer_ = nullptr;
   Camera* camera_ = nullptr;

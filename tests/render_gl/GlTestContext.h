@@ -1,5 +1,8 @@
 // An offscreen GL context for the GL tests: SDL's offscreen video driver (EGL on Mesa, no
 // display needed), a hidden window, GL 3.3 core or else GL ES 3.0.
+//
+// One window and context serve the whole test process and are never torn down: closing
+// the last one unloads Mesa's driver, whose caches LeakSanitizer then reports as leaks.
 #pragma once
 
 #include <stdlib.h>
@@ -12,6 +15,17 @@ namespace engine::gltest {
 
 class GlTestContext {
  public:
+  /// The process's test context (made current), created on first call at width × height.
+  static GlTestContext& Get(int width, int height) {
+    static GlTestContext* context = new GlTestContext(width, height);  // never deleted, see above
+    if (context->ok()) SDL_GL_MakeCurrent(context->window_, context->context_);
+    return *context;
+  }
+
+  bool ok() const { return context_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+ private:
   GlTestContext(int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -42,15 +56,6 @@ class GlTestContext {
       error_ = "no GL context could be created (is Mesa installed?)" + error_;
     }
   }
-  ~GlTestContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
-  bool ok() const { return context_ != nullptr; }
-  const std::string& error() const { return error_; }
-
- private:
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::string error_;
