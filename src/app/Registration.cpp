@@ -5,6 +5,7 @@
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
+#include "engine/ui/draw/RegisterUiDraw.h"
 #include "game/RegisterGame.h"
 #include "packages/vcam/RegisterVcam.h"
 
@@ -17,6 +18,7 @@ void RegisterAllComponents() {
   engine::RegisterPhysicsComponents();
   engine::RegisterRenderComponents();
   engine::RegisterUiComponents();
+  engine::RegisterUiDrawComponents();
   engine::RegisterAnimComponents();
   engine::RegisterAudioComponents();
   packages::RegisterVcamComponents();

@@ -7,20 +7,29 @@
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/draw/UiRenderer.h"
 
 namespace app {
 namespace {
 
-/// Frame figures for --stats, printed to stderr once a second of real time.
+/// Frame figures for --stats, printed to stderr once a second of real time: frame rate,
+/// frame time, and the draw calls and triangles of the last frame (3D + UI).
 class FrameStats {
  public:
-  void AfterFrame(double frameSeconds) {
+  void AfterFrame(engine::World& world, double frameSeconds) {
     ++frames_;
     seconds_ += frameSeconds;
     longest_ = std::max(longest_, frameSeconds);
     if (seconds_ < 1.0) return;
-    std::fprintf(stderr, "stats: %.1f fps, %.2f ms/frame, longest %.2f ms\n", frames_ / seconds_,
-                 1000.0 * seconds_ / frames_, 1000.0 * longest_);
+    engine::RenderStats scene;
+    if (auto* r = world.GetSystem<engine::GlRenderer>()) scene = r->stats();
+    engine::UiRenderer::FrameStats ui;
+    if (auto* r = world.GetSystem<engine::UiRenderer>()) ui = r->lastFrame();
+    std::fprintf(stderr,
+                 "stats: %.1f fps, %.2f ms/frame (longest %.2f), %d draw calls (3D %d, UI %d), %d triangles\n",
+                 frames_ / seconds_, 1000.0 * seconds_ / frames_, 1000.0 * longest_, scene.drawCalls + ui.drawCalls,
+                 scene.drawCalls, ui.drawCalls, scene.triangles + ui.triangles);
     frames_ = 0;
     seconds_ = longest_ = 0;
   }
@@ -30,9 +39,11 @@ class FrameStats {
   double seconds_ = 0, longest_ = 0;
 };
 
-/// The renderers of the build, made with the GL context current and before the scene.
-void AddRenderers(engine::World& /*world*/, engine::Assets& /*assets*/) {
-  engine::Log::Info("Renderers: none in this build yet; frames are only cleared");
+/// The renderers, made with the GL context current and before the scene: the 3D scene
+/// first, the UI after it so it is drawn on top.
+void AddRenderers(engine::World& world, engine::Assets& assets) {
+  engine::GlRenderer::Of(world);
+  engine::UiRenderer::Of(world, assets);
 }
 
 }  // namespace
@@ -90,15 +101,15 @@ int RunWindowed(const Options& options) {
     ++frames;
     if (frames == captureFrame) {
       // Read before the swap: afterwards the back buffer's contents are undefined.
-      if (platform->window().SaveFramePng(options.screenshot, error)) {
+      if (engine::SaveFramebufferPng(platform->window().drawableWidth(), platform->window().drawableHeight(),
+                                     options.screenshot)) {
         engine::Log::Info("Screenshot of frame ", frames, " written to ", options.screenshot);
       } else {
-        engine::Log::Error("Screenshot: ", error);
-        exitCode = 1;
+        exitCode = 1;  // SaveFramebufferPng logged why
       }
     }
     platform->EndFrame(world.clock().targetFrameRate, capture);
-    if (stats) stats->AfterFrame(frameSeconds);
+    if (stats) stats->AfterFrame(world, frameSeconds);
   }
   session->Finish(!platform->quitNotified());
   double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -64,7 +64,6 @@ struct Capture {
   ProcessResult run;
   Frame frame;
   bool loaded = false;
-  bool rendered = false;  // the build draws (it has renderers), not only clears
 };
 
 Capture CaptureFrame(const std::string& size) {
@@ -74,7 +73,6 @@ Capture CaptureFrame(const std::string& size) {
   c.run = RunSplashrushInXvfb("--window " + size + " --screenshot '" + png.string() + "' --frames 40 --prefs '" +
                               dir.path().string() + "'");
   c.loaded = c.frame.Load(png);
-  c.rendered = c.run.err.find("Renderers: none") == std::string::npos;
   return c;
 }
 
@@ -92,7 +90,6 @@ TEST_F(RenderTest, ScreenshotIsTheWindowsFrame) {
   ASSERT_TRUE(c.loaded) << c.run.err;
   EXPECT_EQ(c.frame.width, 540);
   EXPECT_EQ(c.frame.height, 960);
-  if (!c.rendered) GTEST_SKIP() << "this build has no renderers yet; the frame is only cleared";
 
   std::set<int> colours;
   for (int y = 0; y < c.frame.height; y += 4)
@@ -110,6 +107,15 @@ TEST_F(RenderTest, ScreenshotIsTheWindowsFrame) {
   };
   int middle = c.frame.Count(h * 2 / 5, h * 3 / 5, grey);
   EXPECT_GT(middle, c.frame.width * (h / 5) / 5) << "no grey arena in the middle of the frame";
+  // The player: a blue body in the lower middle, across the centre line.
+  int blueLeft = 0, blueRight = 0;
+  for (int y = h / 2; y < h * 4 / 5; ++y)
+    for (int x = 0; x < c.frame.width; ++x) {
+      Rgb p = c.frame.At(x, y);
+      if (p.b > p.r + 60 && p.b > p.g + 30) ++(x < c.frame.width / 2 ? blueLeft : blueRight);
+    }
+  EXPECT_GT(blueLeft + blueRight, 5000) << "no player in the lower middle";
+  EXPECT_NEAR(blueLeft, blueRight, (blueLeft + blueRight) / 4 + 1) << "the player is not centred";
   // The start screen: bright text in the top third, the start button near the bottom.
   auto bright = [](Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; };
   EXPECT_GT(c.frame.Count(0, h / 3, bright), 300) << "no text in the top third";
@@ -139,8 +145,8 @@ Box StartButtonBox(const Frame& f) {
 
 TEST_F(RenderTest, StartButtonKeepsItsLayoutAtTwoAspectRatios) {
   // The canvas scales from 1080x1920 by the geometric mean of the width and height ratios
-  // (matchWidthOrHeight 0.5); the button is 700x180 reference units, its centre 320 + 90
-  // units above the bottom edge, centred across.
+  // (matchWidthOrHeight 0.5); the button is 700x180 reference units, its centre (the pivot)
+  // 320 units above the bottom edge, centred across.
   struct Case {
     std::string size;
     int width, height;
@@ -152,14 +158,13 @@ TEST_F(RenderTest, StartButtonKeepsItsLayoutAtTwoAspectRatios) {
     ASSERT_TRUE(c.loaded);
     ASSERT_EQ(c.frame.width, k.width);
     ASSERT_EQ(c.frame.height, k.height);
-    if (!c.rendered) GTEST_SKIP() << "this build has no renderers yet; the frame is only cleared";
     double scale = std::sqrt((k.width / 1080.0) * (k.height / 1920.0));
     Box b = StartButtonBox(c.frame);
     ASSERT_GE(b.x1, 0) << "no start button";
     EXPECT_NEAR((b.x0 + b.x1) / 2.0, k.width / 2.0, k.width * 0.02);
     EXPECT_NEAR(b.width(), 700 * scale, 700 * scale * 0.04);
     EXPECT_NEAR(b.height(), 180 * scale, 180 * scale * 0.08);
-    EXPECT_NEAR(k.height - (b.y0 + b.y1) / 2.0, 410 * scale, 12);
+    EXPECT_NEAR(k.height - (b.y0 + b.y1) / 2.0, 320 * scale, 6);
   }
 }
 

@@ -1,14 +1,12 @@
 // The platform layer on SDL's offscreen video driver (a real GL context on Mesa, no X
 // needed): SDL events pushed into SDL's queue come out of PumpEvents as engine input,
-// screen sizes and lifecycle calls; frame capture writes what was drawn, top row first.
+// screen sizes and lifecycle calls; the frame starts from a full clear.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "engine/core/Screen.h"
@@ -241,34 +239,24 @@ TEST_F(PlatformTest, SizeChangesReachScreenAndViewport) {
   EXPECT_FLOAT_EQ(Input::mousePosition().y, 1349);
 }
 
-TEST_F(PlatformTest, SavedFrameIsTheDrawnFrameTopRowFirst) {
-  platform->BeginFrame();
-  // A red square in the bottom-left corner of the GL framebuffer.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, 16, 16);
+TEST_F(PlatformTest, BeginFrameClearsWhatARendererLeftBehind) {
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-
-  std::filesystem::path file = std::filesystem::temp_directory_path() / ("platform-frame-" + std::to_string(getpid()) + ".png");
-  std::string error;
-  ASSERT_TRUE(platform->window().SaveFramePng(file.string(), error)) << error;
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 3);
-  std::filesystem::remove(file);
-  ASSERT_NE(pixels, nullptr);
-  EXPECT_EQ(w, 540);
-  EXPECT_EQ(h, 960);
-  auto at = [&](int x, int row) { return pixels + (static_cast<size_t>(row) * w + x) * 3; };
-  const unsigned char* bottomLeft = at(2, h - 3);
-  const unsigned char* topLeft = at(2, 2);
-  EXPECT_EQ(bottomLeft[0], 255);
-  EXPECT_EQ(bottomLeft[1], 0);
-  EXPECT_LT(topLeft[0], 64);  // the clear colour, dark
-  stbi_image_free(pixels);
-
-  EXPECT_FALSE(platform->window().SaveFramePng("/nonexistent-folder/frame.png", error));
-  EXPECT_NE(error.find("/nonexistent-folder/frame.png"), std::string::npos) << error;
+  // State a renderer may leave set: a scissor box and colour and depth writes off.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthMask(GL_FALSE);
+  platform->BeginFrame();
+  unsigned char far[4] = {};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(539, 959, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, far);
+  EXPECT_LT(far[0], 40) << "the red of the last frame is still there";
+  EXPECT_LT(far[1], 40);
+  EXPECT_LT(far[2], 40);
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_TRUE(depthWrites);
   platform->EndFrame(0, true);
 }
 

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <stb/stb_image_write.h>
-
-#include <vector>
 
 namespace engine {
 namespace {
@@ -135,42 +132,6 @@ int Window::refreshRate() const {
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
-
-bool Window::SaveFramePng(const std::string& path, std::string& error) const {
-  const int w = drawableWidth_, h = drawableHeight_;
-  if (w <= 0 || h <= 0) {
-    error = "the window has no pixels to capture";
-    return false;
-  }
-  // The renderer may have left an offscreen target bound: read the window's own buffer,
-  // then put the binding back.
-  GLint previous = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadBuffer(GL_BACK);
-  std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // RGBA bytes are the one read format every GL and GL ES context must accept.
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-    error = "reading the frame failed (GL error " + std::to_string(e) + ")";
-    return false;
-  }
-  // Drop alpha: a framebuffer without an alpha channel, or a clear with alpha 0, would
-  // otherwise give a transparent picture.
-  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
-  for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
-    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
-  stbi_flip_vertically_on_write(1);  // GL rows start at the bottom, PNG rows at the top
-  int ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3);
-  stbi_flip_vertically_on_write(0);
-  if (!ok) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
 
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 

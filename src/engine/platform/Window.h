@@ -4,7 +4,6 @@
 //   auto window = Window::Create({.width = 540, .height = 960}, error);
 //   if (!window) { Log::Error("Window: ", error); return 1; }
 //   ... draw ...
-//   window->SaveFramePng("shot.png", error);   // before Swap: reads the back buffer
 //   window->Swap();
 //
 // The context is GL 3.3 core when the driver offers it, otherwise GL ES 3.0 (phones,
@@ -61,10 +60,6 @@ class Window {
 
   /// Shows the frame drawn since the last swap.
   void Swap();
-  /// Writes the back buffer of the default framebuffer (the frame drawn so far, before
-  /// Swap) to path as an RGB PNG of drawableWidth() x drawableHeight(), top row first.
-  /// False with the reason in error.
-  bool SaveFramePng(const std::string& path, std::string& error) const;
 
   /// SDL's id of this window (events name their window by it).
   uint32_t id() const;
