@@ -3,14 +3,14 @@
 
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
-#include "engine/physics/RegisterPhysics.h"
+#include "app/Registration.h"
 
 namespace {
 
 using namespace engine;
 
 TEST(SampleScene, CratesSettleOnTheFloorAndTheNoCollisionCrateFallsThrough) {
-  RegisterPhysicsComponents();
+  app::RegisterAllComponents();
   World world(3);
   DataLoader loader(world, DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data"));
   std::vector<std::string> errors;
