@@ -32,7 +32,8 @@ using namespace engine;
 constexpr int kWidth = 320, kHeight = 160;
 
 // One hidden offscreen window with a GL 3.3 core context, or GL ES 3.0 when core fails,
-// shared by every test of the suite.
+// shared by every test of the suite and never torn down: closing the last context unloads
+// Mesa's driver, whose caches LeakSanitizer then reports as leaks.
 class GlContext {
  public:
   GlContext() {
@@ -60,11 +61,6 @@ class GlContext {
     }
     if (context_) SDL_GL_MakeCurrent(window_, context_);
   }
-  ~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
   bool ok() const { return context_ != nullptr; }
   std::string error() const { return "no GL context could be created with SDL's offscreen driver" + error_; }
 
@@ -80,10 +76,8 @@ struct Rgba {
 
 class UiRendererGlTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { context_ = new GlContext(); }
-  static void TearDownTestSuite() {
-    delete context_;
-    context_ = nullptr;
+  static void SetUpTestSuite() {
+    if (!context_) context_ = new GlContext();  // never deleted, see GlContext
   }
 
   void SetUp() override {
