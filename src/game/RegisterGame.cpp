@@ -1,6 +1,7 @@
 #include "game/RegisterGame.h"
 
 #include "audio/AudioManager.h"
+#include "enemies/EnemyFace.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/data/AssetFields.h"
@@ -33,6 +34,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<GameLevel>("GameLevel");
   ComponentRegistry::Register<Waypoint>("Waypoint");
   ComponentRegistry::Register<EnemyBase>("EnemyBase");
+  ComponentRegistry::Register<EnemyFace>("EnemyFace");
+  ComponentRegistry::Register<EnemyModel>("EnemyModel");
   // Player and camera.
   ComponentRegistry::Register<Player>("Player");
   ComponentRegistry::Register<GameCamera>("GameCamera");
