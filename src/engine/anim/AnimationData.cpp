@@ -204,16 +204,6 @@ bool ModeFits(AnimatorParameterType type, AnimatorConditionMode mode) {
   return false;
 }
 
-const char* TypeName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-  }
-  return "?";
-}
-
 void ReadParameters(Reader& r, const Json& j, AnimatorController& c) {
   const Json* params = r.Array(j, "parameters", false);
   if (!params) return;
@@ -252,7 +242,7 @@ void ReadParameters(Reader& r, const Json& j, AnimatorController& c) {
         case AnimatorParameterType::Bool:
         case AnimatorParameterType::Trigger:
           if (dv.is_boolean()) p.defaultBool = dv.get<bool>();
-          else r.Problem(std::string("a ") + TypeName(p.type) + " default is true or false, got " + JsonTypeName(dv));
+          else r.Problem(std::string("a ") + ParameterTypeName(p.type) + " default is true or false, got " + JsonTypeName(dv));
           break;
         case AnimatorParameterType::Float:
           if (dv.is_number()) p.defaultFloat = dv.get<float>();
@@ -303,7 +293,7 @@ void ReadConditions(Reader& r, const Json& tj, const AnimatorController& c, Anim
     const AnimatorParameter& p = c.parameters[cond.parameter];
     if (!ModeFits(p.type, cond.mode)) {
       Reader::Scope n(r, "mode");
-      r.Problem("mode \"" + mode + "\" does not fit " + TypeName(p.type) + " parameter \"" + p.name + "\"");
+      r.Problem("mode \"" + mode + "\" does not fit " + ParameterTypeName(p.type) + " parameter \"" + p.name + "\"");
       continue;
     }
     bool numeric = p.type == AnimatorParameterType::Float || p.type == AnimatorParameterType::Int;

@@ -18,16 +18,6 @@ std::set<std::string, std::less<>>& Reported() {
   return reported;
 }
 
-const char* TypeName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-  }
-  return "?";
-}
-
 }  // namespace
 
 // --- readiness -----------------------------------------------------------------------
@@ -102,7 +92,7 @@ const AnimatorParameter* Animator::Param(int id, AnimatorParameterType a, Animat
   const AnimatorParameter& p = controller->parameters[id];
   if (p.type != a && p.type != b) {
     Warn(std::string(call) + ' ' + p.name,
-         std::string(call) + " on " + TypeName(p.type) + " parameter \"" + p.name + "\" ignored");
+         std::string(call) + " on " + ParameterTypeName(p.type) + " parameter \"" + p.name + "\" ignored");
     return nullptr;
   }
   return &p;

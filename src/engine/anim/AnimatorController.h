@@ -29,6 +29,17 @@
 namespace engine {
 
 enum class AnimatorParameterType : uint8_t { Bool, Trigger, Float, Int };
+
+/// "bool", "trigger", "float" or "int", as data files name them.
+inline const char* ParameterTypeName(AnimatorParameterType t) {
+  switch (t) {
+    case AnimatorParameterType::Bool: return "bool";
+    case AnimatorParameterType::Trigger: return "trigger";
+    case AnimatorParameterType::Float: return "float";
+    case AnimatorParameterType::Int: return "int";
+  }
+  return "?";
+}
 enum class AnimatorConditionMode : uint8_t { If, IfNot, Greater, Less, Equals, NotEqual };
 
 struct AnimatorParameter {
