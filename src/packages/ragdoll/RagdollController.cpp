@@ -1,0 +1,160 @@
+#include "packages/ragdoll/RagdollController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collision.h"
+#include "packages/ragdoll/RagdollLimb.h"
+
+namespace packages {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kReferenceStep = 0.02f;
+// Share of the gap a full weight closes per reference step. All of it would make the limbs
+// rigid copies of the animation and let them punch through whatever they touch.
+constexpr float kFullShare = 0.5f;
+
+/// Share of the gap to close in a step of dt for weight w in 0..1: kFullShare × w³ per
+/// 0.02 s, compounded so that two 0.01 s steps close what one 0.02 s step does. The cube
+/// keeps low weights nearly free (a limp body must fall) and high ones firm.
+float ShareOf(float w, float dt) {
+  w = std::clamp(w, 0.0f, 1.0f);
+  float perStep = kFullShare * w * w * w;
+  if (perStep <= 0) return 0;
+  return 1.0f - std::pow(1.0f - perStep, dt / kReferenceStep);
+}
+
+/// The rotation from a to b as a rotation vector (axis × angle, rad), the short way round.
+Vector3 RotationVector(Quaternion a, Quaternion b) {
+  Quaternion d = b * Quaternion::Inverse(a);
+  if (d.w < 0) d = {-d.x, -d.y, -d.z, -d.w};
+  Vector3 v{d.x, d.y, d.z};
+  float s = v.magnitude();
+  if (s < 1e-7f) return v * 2.0f;  // small angles: angle ≈ 2 sin(angle / 2)
+  float angle = 2.0f * std::atan2(s, d.w);
+  return v * (angle / s);
+}
+
+float ClampWeight(float w, const char* what, const GameObject& owner) {
+  if (w >= 0 && w <= 1) return w;
+  float clamped = std::isnan(w) ? 0.0f : std::clamp(w, 0.0f, 1.0f);
+  Log::Error("RagdollController on \"", owner.name, "\": ", what, " ", w, " is outside 0..1; using ", clamped);
+  return clamped;
+}
+
+}  // namespace
+
+void RagdollController::SetPinWeight(float w) { pinWeight_ = std::isnan(w) ? 0.0f : std::clamp(w, 0.0f, 1.0f); }
+void RagdollController::SetMuscleWeight(float w) {
+  muscleWeight_ = std::isnan(w) ? 0.0f : std::clamp(w, 0.0f, 1.0f);
+}
+
+void RagdollController::Awake() {
+  pinWeight_ = ClampWeight(pinWeight_, "pinWeight", gameObject());
+  muscleWeight_ = ClampWeight(muscleWeight_, "muscleWeight", gameObject());
+  limp_ = pinWeight_ < kLimpPin;
+  behaviours_.clear();
+  for (const auto& c : gameObject().components())
+    if (auto* b = dynamic_cast<RagdollBehaviour*>(c.get())) behaviours_.emplace_back(b);
+  Bind();
+}
+
+void RagdollController::Bind() {
+  drives_.resize(muscles.size());
+  for (size_t i = 0; i < muscles.size(); ++i) {
+    Drive& d = drives_[i];
+    Rigidbody* limb = muscles[i].limb.get();
+    d = Drive{};
+    d.limb = limb;
+    if (!limb) continue;
+    d.joint = limb->GetComponent<CharacterJoint>();
+    if (CharacterJoint* j = d.joint.get()) {
+      for (size_t k = 0; k < muscles.size(); ++k)
+        if (k != i && muscles[k].limb && muscles[k].limb == j->connectedBody) d.parent = static_cast<int>(k);
+    }
+    auto* probe = limb->GetComponent<RagdollLimb>();
+    if (!probe) probe = limb->gameObject().AddComponent<RagdollLimb>();
+    probe->controller = this;
+    probe->muscleIndex = static_cast<int>(i);
+  }
+}
+
+void RagdollController::FixedUpdate() {
+  pinWeight_ = std::clamp(pinWeight_, 0.0f, 1.0f);  // a script may have written the fields
+  muscleWeight_ = std::clamp(muscleWeight_, 0.0f, 1.0f);
+
+  bool limpNow = pinWeight_ < kLimpPin;
+  if (limp_ && !limpNow) {
+    limp_ = false;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+      if (RagdollBehaviour* b = behaviours_[i].get(); b && b->isActiveAndEnabled()) b->OnReactivate();
+  }
+  limp_ = limpNow;
+
+  bool stale = drives_.size() != muscles.size();
+  for (size_t i = 0; !stale && i < muscles.size(); ++i) stale = drives_[i].limb != muscles[i].limb;
+  if (stale) Bind();
+
+  float dt = Time::fixedDeltaTime();
+  if (!(dt > 0)) return;
+  for (size_t i = 0; i < muscles.size(); ++i) DriveMuscle(i, dt);
+}
+
+void RagdollController::DriveMuscle(size_t index, float dt) {
+  const Muscle& m = muscles[index];
+  Drive& d = drives_[index];
+  Transform* target = m.target.get();
+  Rigidbody* limb = m.limb.get();
+  if (!target || !limb || !limb->isActiveAndEnabled()) {
+    d.hasLast = false;
+    return;
+  }
+
+  Vector3 targetCom = target->position() + target->rotation() * limb->centerOfMass();
+  Quaternion targetRot = target->rotation();
+  Vector3 targetVelocity = d.hasLast ? (targetCom - d.lastTarget) / dt : Vector3{};
+  Vector3 targetSpin = d.hasLast ? RotationVector(d.lastRotation, targetRot) / dt : Vector3{};
+  d.lastTarget = targetCom;
+  d.lastRotation = targetRot;
+  d.hasLast = true;
+
+  float pinShare = ShareOf(pinWeight_ * m.pinStrength, dt);
+  if (pinShare > 0) {
+    Vector3 error = (targetCom - limb->worldCenterOfMass()) / dt + targetVelocity - limb->velocity();
+    limb->AddForce(error * pinShare, ForceMode::VelocityChange);
+  }
+
+  float muscle = std::clamp(muscleWeight_ * m.muscleStrength, 0.0f, 1.0f);
+  CharacterJoint* joint = d.joint.get();
+  Rigidbody* parentBody = joint ? joint->connectedBody.get() : nullptr;
+  if (joint && parentBody) {
+    Transform* parentTarget = d.parent >= 0 ? muscles[static_cast<size_t>(d.parent)].target.get() : nullptr;
+    Quaternion parentRot = parentTarget ? parentTarget->rotation() : parentBody->transform().rotation();
+    joint->SetTargetRotation(Quaternion::Inverse(parentRot) * targetRot);
+    joint->SetDrive(muscle);
+  } else if (float share = ShareOf(muscle, dt); share > 0) {
+    Vector3 spin = limb->angularVelocity();
+    Vector3 error = RotationVector(limb->transform().rotation(), targetRot) / dt + targetSpin - spin;
+    limb->SetAngularVelocity(spin + error * share);
+    limb->WakeUp();
+  }
+}
+
+void RagdollController::LimbCollision(int muscleIndex, const Collision& collision) {
+  if (muscleIndex < 0 || static_cast<size_t>(muscleIndex) >= muscles.size()) return;
+  // Limbs brushing each other are the ragdoll's own business, not a hit.
+  for (const Muscle& m : muscles)
+    if (m.limb && m.limb.get() == collision.rigidbody) return;
+  MuscleCollision event{muscleIndex, &collision};
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (RagdollBehaviour* b = behaviours_[i].get(); b && b->isActiveAndEnabled()) b->OnMuscleCollision(event);
+}
+
+}  // namespace packages

@@ -1,0 +1,14 @@
+#include "packages/ragdoll/RegisterRagdoll.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "packages/ragdoll/RagdollController.h"
+#include "packages/ragdoll/RagdollLimb.h"
+
+namespace packages {
+
+void RegisterRagdollComponents() {
+  engine::ComponentRegistry::Register<RagdollController>("RagdollController");
+  engine::ComponentRegistry::Register<RagdollLimb>("RagdollLimb");
+}
+
+}  // namespace packages
