@@ -1,6 +1,8 @@
 #include "game/RegisterGame.h"
 
 #include "audio/AudioManager.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyFace.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
@@ -34,6 +36,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<GameLevel>("GameLevel");
   ComponentRegistry::Register<Waypoint>("Waypoint");
   ComponentRegistry::Register<EnemyBase>("EnemyBase");
+  ComponentRegistry::Register<Enemy>("Enemy");
+  ComponentRegistry::Register<EnemyBodyPart>("EnemyBodyPart");
   ComponentRegistry::Register<EnemyFace>("EnemyFace");
   ComponentRegistry::Register<EnemyModel>("EnemyModel");
   // Player and camera.

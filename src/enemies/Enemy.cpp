@@ -1,0 +1,356 @@
+#include "enemies/Enemy.h"
+
+#include <cmath>
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/ProjectSettings.h"
+#include "game/TagManager.h"
+#include "level/GameLevel.h"
+#include "player/GameMaths.h"
+#include "player/Player.h"
+
+namespace game {
+
+using engine::Log;
+using engine::Vector3;
+
+std::span<const engine::EnumEntry<EnemyState>> EnumValueNames(EnemyState) {
+  using S = EnemyState;
+  static constexpr engine::EnumEntry<S> e[] = {{"Idle", S::Idle},       {"Walk", S::Walk},   {"Run", S::Run},
+                                               {"Attack", S::Attack},   {"Fall", S::Fall},   {"StandUp", S::StandUp},
+                                               {"GetHit", S::GetHit},   {"Threat", S::Threat}, {"Die", S::Die}};
+  return e;
+}
+
+std::span<const engine::EnumEntry<EnemyBodyType>> EnumValueNames(EnemyBodyType) {
+  using B = EnemyBodyType;
+  static constexpr engine::EnumEntry<B> e[] = {
+      {"Type1", B::Type1}, {"Type2", B::Type2}, {"Type3", B::Type3}, {"Type4", B::Type4}, {"Random", B::Random}};
+  return e;
+}
+
+namespace {
+
+/// The black-eye version of a face; faces without one stay as they are.
+EnemyFaceType Bruised(EnemyFaceType face) {
+  switch (face) {
+    case EnemyFaceType::Anger: return EnemyFaceType::AngerFingal;
+    case EnemyFaceType::Astonishment: return EnemyFaceType::AstonishmentFingal;
+    case EnemyFaceType::Grin: return EnemyFaceType::GrinFingal;
+    case EnemyFaceType::Irritation: return EnemyFaceType::IrritationFingal;
+    case EnemyFaceType::Madness: return EnemyFaceType::MadnessFingal;
+    default: return face;
+  }
+}
+
+void SetAllSlots(engine::MeshRenderer& renderer, const std::shared_ptr<const engine::Material>& material) {
+  if (!material) return;
+  const int slots = static_cast<int>(renderer.sharedMaterials().size());
+  for (int slot = 0; slot < slots; ++slot) renderer.SetMaterial(slot, material);
+}
+
+std::shared_ptr<const engine::Material> ResolveMaterial(const std::string& name) {
+  if (name.empty() || !Enemy::materialResolver) return nullptr;
+  return Enemy::materialResolver(name);
+}
+
+}  // namespace
+
+void Enemy::Init(GameLevel* level) { gameLevel = level; }
+
+void Enemy::Awake() {
+  rigidBody = GetComponent<engine::Rigidbody>();
+  // Random moods are drawn once here, so that an enemy keeps its expression; each draw
+  // picks among the faces that suit the mood.
+  if (FaceDefault == EnemyFaceType::Random) {
+    constexpr EnemyFaceType kDefaults[] = {EnemyFaceType::Anger, EnemyFaceType::Grin, EnemyFaceType::Irritation};
+    FaceDefault = kDefaults[engine::Random::Range(0, 3)];
+  }
+  if (FaceOnHit == EnemyFaceType::Random)
+    FaceOnHit = engine::Random::Range(0, 2) == 0 ? EnemyFaceType::Astonishment : EnemyFaceType::Madness;
+  if (FaceOnDeath == EnemyFaceType::Random)
+    FaceOnDeath = engine::Random::Range(0, 2) == 0 ? EnemyFaceType::Death1 : EnemyFaceType::Death2;
+}
+
+void Enemy::Start() {
+  InitBodyParts();
+  if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceDefault);
+  InitBodyModels();
+  if (EnemyFace* face = enemyFace.get()) {
+    face->SetBeard(Beard);
+    face->SetHaircut(Haircut);
+  }
+}
+
+void Enemy::InitBodyParts() {
+  bodyParts = FindBodyParts(transform());
+  headParts.clear();
+  pelvisParts.clear();
+  for (const auto& ref : bodyParts) {
+    EnemyBodyPart* part = ref.get();
+    part->Init(this);
+    if (part->BodyPartType() == EnemyBodyPartType::Head) headParts.push_back(ref);
+    if (part->BodyPartType() == EnemyBodyPartType::Pelvis) pelvisParts.push_back(ref);
+  }
+}
+
+void Enemy::InitBodyModels() {
+  const int count = static_cast<int>(enemyBodyModels.size());
+  int index = static_cast<int>(BodyType);
+  if (BodyType == EnemyBodyType::Random) index = engine::Random::Range(0, count);
+  if (index >= count) {
+    Log::Warning("Enemy has no such body model");
+    index = 0;
+  }
+  for (int i = 0; i < count; ++i)
+    if (engine::GameObject* model = enemyBodyModels[i].get()) model->SetActive(i == index);
+}
+
+std::vector<engine::Ref<EnemyBodyPart>> Enemy::FindBodyParts(engine::Transform& t) {
+  std::vector<engine::Ref<EnemyBodyPart>> parts;
+  if (auto* own = t.gameObject().GetComponent<EnemyBodyPart>()) parts.emplace_back(own);
+  for (engine::Transform* child : t.children()) {
+    std::vector<engine::Ref<EnemyBodyPart>> below = FindBodyParts(*child);
+    parts.insert(parts.end(), below.begin(), below.end());
+  }
+  return parts;
+}
+
+std::vector<engine::MeshRenderer*> Enemy::FindRenderers(engine::Transform& t) {
+  std::vector<engine::MeshRenderer*> renderers;
+  if (auto* own = t.gameObject().GetComponent<engine::MeshRenderer>()) renderers.push_back(own);
+  for (engine::Transform* child : t.children()) {
+    std::vector<engine::MeshRenderer*> below = FindRenderers(*child);
+    renderers.insert(renderers.end(), below.begin(), below.end());
+  }
+  return renderers;
+}
+
+void Enemy::TakeHit(float damage) {
+  Health -= damage;
+  if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceOnHit);
+  // From now on the enemy has a black eye, also when its default face comes back.
+  FaceDefault = Bruised(FaceDefault);
+  FaceOnHit = Bruised(FaceOnHit);
+}
+
+void Enemy::GetHit(EnemyBodyPart* /*bodyPart*/, Vector3 /*direction*/, float damage, float /*explosionForce*/) {
+  if (state == EnemyState::Die) return;
+  TakeHit(damage);
+  // Health is not checked here: a lethal hit turns into death at the next UpdateAlive.
+  SetState(engine::Random::Range(0, 2) == 0 ? EnemyState::GetHit : EnemyState::Threat);
+}
+
+void Enemy::GetHitAllBody(float damage, Vector3 /*direction*/, float /*explosionForce*/) {
+  if (state == EnemyState::Die) return;
+  TakeHit(damage);
+  SetState(EnemyState::Fall);
+}
+
+void Enemy::Update() {
+  // Each step acts only in its own state, so a transition made by an earlier step is
+  // carried on by a later one in the same frame.
+  UpdateIdle();
+  UpdateWalk();
+  UpdateRun();
+  UpdateAttack();
+  UpdateFall();
+  UpdateStandUp();
+  UpdateGetHit();
+  UpdateThreat();
+  UpdateAlive();
+  screamSoundCooldown -= engine::Time::deltaTime();
+}
+
+void Enemy::FixedUpdate() {}
+
+void Enemy::SetState(EnemyState enemyState) {
+  if (state == EnemyState::Die) return;
+  if (enemyState == state && enemyState != EnemyState::Fall) return;
+  if ((state == EnemyState::GetHit && enemyState == EnemyState::Threat) ||
+      (state == EnemyState::Threat && enemyState == EnemyState::GetHit))
+    return;
+  state = enemyState;
+  stateTime = 0;
+  UpdateAnimator();
+  // A clip may have moved the model away from its root; every state starts from the root.
+  if (engine::Animator* a = animator.get()) {
+    a->transform().SetLocalPosition(Vector3::zero());
+    a->transform().SetLocalRotation(engine::Quaternion::identity());
+  }
+  switch (state) {
+    case EnemyState::Idle: Idle(); break;
+    case EnemyState::Walk: Walk(); break;
+    case EnemyState::Run: Run(); break;
+    case EnemyState::Attack: Attack(); break;
+    case EnemyState::Fall: Fall(); break;
+    case EnemyState::StandUp: StandUp(); break;
+    case EnemyState::GetHit: GetHit(); break;
+    case EnemyState::Threat: Threat(); break;
+    case EnemyState::Die: Die(); break;
+  }
+}
+
+Player* Enemy::Target() {
+  GameLevel* level = gameLevel.get();
+  Player* player = level ? level->GetPlayer() : nullptr;
+  if (!player && !warnedNoPlayer_) {
+    warnedNoPlayer_ = true;
+    Log::Warning("Enemy \"", gameObject().name, "\" has no player to chase: it stands still");
+  }
+  return player;
+}
+
+float Enemy::DistanceToPlayer() {
+  Player* player = Target();
+  return player ? Vector3::Distance(transform().position(), player->transform().position()) : INFINITY;
+}
+
+void Enemy::Chase(float speed) {
+  Player* player = Target();
+  if (!player) return;
+  Vector3 direction = player->transform().position() - transform().position();
+  direction.y = 0;
+  direction = direction.normalized();
+  transform().SetPosition(transform().position() + direction * (speed * engine::Time::deltaTime()));
+  const float yaw = GameMaths::Vector2ToDegree({direction.x, direction.z});
+  transform().SetRotation(engine::Quaternion::Euler(0, yaw, 0));
+}
+
+void Enemy::Idle() {}
+
+void Enemy::UpdateIdle() {
+  if (state != EnemyState::Idle) return;
+  const float d = DistanceToPlayer();
+  if (d < AttackDistance)
+    SetState(EnemyState::Attack);
+  else if (d < WalkDistance)
+    SetState(EnemyState::Walk);
+  // Independent of the above: with the usual bands UpdateRun corrects it this same frame.
+  if (d < RunDistance) SetState(EnemyState::Run);
+}
+
+void Enemy::Walk() {}
+
+void Enemy::UpdateWalk() {
+  if (state != EnemyState::Walk) return;
+  Chase(WalkSpeed);
+  if (DistanceToPlayer() < AttackDistance) SetState(EnemyState::Attack);
+}
+
+void Enemy::Run() {}
+
+void Enemy::UpdateRun() {
+  if (state != EnemyState::Run) return;
+  Chase(RunSpeed);
+  const float d = DistanceToPlayer();
+  if (d < AttackDistance)
+    SetState(EnemyState::Attack);
+  else if (d < WalkDistance)
+    SetState(EnemyState::Walk);
+}
+
+void Enemy::Attack() {}
+
+void Enemy::UpdateAttack() {
+  if (state != EnemyState::Attack) return;
+  stateTime += engine::Time::deltaTime();
+  if (stateTime > AttackTime) {
+    stateTime = 0;
+    // The player ignores a second death, so repeating the blow is harmless.
+    if (Player* player = Target()) player->Die();
+  }
+}
+
+void Enemy::Fall() { PlayFallSound(); }
+
+void Enemy::UpdateFall() {
+  if (state != EnemyState::Fall) return;
+  stateTime += engine::Time::deltaTime();
+  if (stateTime > kFallSeconds) SetState(EnemyState::StandUp);
+}
+
+void Enemy::StandUp() {}
+
+void Enemy::UpdateStandUp() {
+  if (state != EnemyState::StandUp) return;
+  stateTime += engine::Time::deltaTime();
+  if (stateTime > kStandUpSeconds) SetState(EnemyState::Threat);
+}
+
+void Enemy::GetHit() {}
+
+void Enemy::UpdateGetHit() {
+  if (state != EnemyState::GetHit) return;
+  stateTime += engine::Time::deltaTime();
+  if (stateTime > kFlinchSeconds) {
+    if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceDefault);
+    SetState(EnemyState::Idle);
+  }
+}
+
+void Enemy::Threat() {}
+
+void Enemy::UpdateThreat() {
+  if (state != EnemyState::Threat) return;
+  stateTime += engine::Time::deltaTime();
+  if (stateTime > kFlinchSeconds) {
+    if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceDefault);
+    SetState(EnemyState::Idle);
+  }
+}
+
+void Enemy::UpdateAlive() {
+  if (transform().position().y <= kFallOutHeight || Health <= 0) SetState(EnemyState::Die);
+}
+
+void Enemy::PlayFallSound() {
+  if (screamSoundCooldown > 0) return;
+  const int n = engine::Random::Range(0, 7);
+  const float pitch = engine::Random::Range(0.8f, 1.21f);
+  const std::string name = "enemy_death_0" + std::to_string(n);
+  if (AudioManager* audio = AudioManager::instance()) {
+    audio->Pitch(name, pitch);
+    audio->Play(name);
+  }
+  screamSoundCooldown = kScreamCooldown;
+}
+
+void Enemy::Die() {
+  OnDeath.Invoke(this);
+  PlayFallSound();
+  if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceOnDeath);
+  // The body was kept upright while alive; now it may topple under physics.
+  if (engine::Rigidbody* body = rigidBody.get()) body->SetFreezeRotation(false);
+  const auto dead = ResolveMaterial(ProjectSettings::MaterialEnemyDead());
+  const auto hair = ResolveMaterial(ProjectSettings::MaterialColorlessDarkGray());
+  for (engine::MeshRenderer* renderer : FindRenderers(transform())) {
+    if (renderer->CompareTag(TagManager::TagEnemyHair))
+      SetAllSlots(*renderer, hair);
+    else if (!renderer->CompareTag(TagManager::TagEnemyFace))  // faces keep their colours
+      SetAllSlots(*renderer, dead);
+  }
+}
+
+void Enemy::UpdateAnimator() {
+  engine::Animator* a = animator.get();
+  if (!a) return;
+  // Called on transitions only, so looking the names up here costs nothing per frame.
+  static constexpr std::pair<EnemyState, const char*> kParameters[] = {
+      {EnemyState::Idle, "Idle"},     {EnemyState::Walk, "Walk"},       {EnemyState::Run, "Run"},
+      {EnemyState::Attack, "MeleeAttack"}, {EnemyState::Fall, "Fall"}, {EnemyState::StandUp, "StandUp"},
+      {EnemyState::GetHit, "GetHit"}, {EnemyState::Threat, "Threat"},   {EnemyState::Die, "Die"}};
+  for (const auto& [s, name] : kParameters) a->SetBool(name, s == state);
+}
+
+}  // namespace game
