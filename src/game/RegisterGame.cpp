@@ -3,8 +3,10 @@
 #include "audio/AudioManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
+#include "effects/EffectHelpers.h"
 #include "enemies/EnemyFace.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/data/AssetFields.h"
 #include "game/GameManager.h"
@@ -20,6 +22,7 @@
 #include "ui/UILevelProgress.h"
 #include "ui/UIProgressBar.h"
 #include "ui/UIScreens.h"
+#include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponSocket.h"
 
@@ -47,6 +50,9 @@ void RegisterGameComponents() {
   // Weapons.
   ComponentRegistry::Register<WeaponSocket>("WeaponSocket");
   ComponentRegistry::Register<Weapon>("Weapon");
+  ComponentRegistry::Register<OnShootBazooka>("OnShootBazooka");
+  ComponentRegistry::Register<OnShootMinigun>("OnShootMinigun");
+  ComponentRegistry::Register<Bullet>("Bullet");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");
@@ -57,6 +63,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<UILevelProgress>("UILevelProgress");
   ComponentRegistry::Register<UILevelProgressNode>("UILevelProgressNode");
   ComponentRegistry::Register<UIGameMessage>("UIGameMessage");
+  // Effects.
+  ComponentRegistry::Register<GameEffect>("GameEffect");
+  ComponentRegistry::Register<StopParticles>("StopParticles");
+  ComponentRegistry::Register<DisableOnStart>("DisableOnStart");
+  ComponentRegistry::Register<StopObjectAnim>("StopObjectAnim");
   // Audio.
   ComponentRegistry::Register<AudioManager>("AudioManager");
   ComponentRegistry::Register<PlaySound>("PlaySound");

@@ -1,13 +1,140 @@
 #include "weapons/Weapon.h"
 
+#include <algorithm>
+
+#include "audio/AudioManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "player/Player.h"
+#include "weapons/Bullet.h"
 
 namespace game {
 
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+engine::Animator* FirstAnimator(engine::Transform& t) {
+  if (auto* a = t.gameObject().GetComponent<engine::Animator>()) return a;
+  for (engine::Transform* c : t.children())
+    if (engine::Animator* a = FirstAnimator(*c)) return a;
+  return nullptr;
+}
+}  // namespace
+
 void Weapon::SetPlayer(Player* p) { player = p; }
 
+float Weapon::SpreadRadius(float distance) { return std::clamp((distance + 0.5f) * 0.1f, 0.0f, 2.0f); }
+
+void Weapon::Awake() {
+  model = transform().Find("Model");
+  animator = model ? FirstAnimator(*model) : nullptr;
+  shootingPoint = model ? model->Find("ShootingPoint") : nullptr;
+  OnShootScripts.clear();
+  std::vector<OnShootScript*> scripts;
+  gameObject().GetComponents(scripts);
+  for (OnShootScript* s : scripts) OnShootScripts.emplace_back(s);
+}
+
+void Weapon::Update() {
+  const float dt = engine::Time::deltaTime();
+  blockRotation -= dt;
+  UpdateRotation();
+  if (shootCooldownCurrent > 0) shootCooldownCurrent -= dt;
+  if (shootAnimationCooldownCurrent > 0) shootAnimationCooldownCurrent -= dt;
+  if (engine::Animator* a = animator.get()) {
+    // The controller may also read a pending trigger as a bool.
+    a->SetBool("ShootBool", a->GetBool("Shoot"));
+    a->SetBool("ReloadBool", a->GetBool("Reload"));
+  }
+  if (engine::Transform* target = lookOnTarget.get()) FaceModelTowards(target->position());
+}
+
+void Weapon::UpdateRotation() {
+  engine::Transform* m = model.get();
+  if (!m || blockRotation > 0) return;
+  float angle = Quaternion::Angle(transform().rotation(), m->rotation());
+  float step = kReturnDegreesPerSecond * engine::Time::deltaTime();
+  if (angle > step) m->SetRotation(Quaternion::Lerp(m->rotation(), transform().rotation(), step / angle));
+}
+
+void Weapon::FaceModelTowards(Vector3 target) {
+  if (engine::Transform* m = model.get()) m->LookAt(target);
+}
+
+bool Weapon::Shoot(Vector3 targetPosition) {
+  if (shootCooldownCurrent > 0) return false;
+  shootCooldownCurrent = shootCooldown;
+  for (int i = 0; i < bulletsPerShot; ++i) CreateNewBullet(targetPosition);
+  CreateNewEffect();
+  if (AudioManager* audio = AudioManager::instance()) audio->Play(soundShoot);
+  if (lookShootRotation) FaceModelTowards(targetPosition);
+  blockRotation = std::clamp(shootCooldown * 1.2f + 0.25f, 0.0f, 1.0f);
+  if (shootAnimationCooldownCurrent <= 0) {
+    shootAnimationCooldownCurrent = shootAnimationCooldown;
+    if (engine::Animator* a = animator.get()) {
+      a->SetTrigger("Shoot");
+      a->SetTrigger("Reload");
+    }
+  }
+  auto scripts = OnShootScripts;
+  for (const auto& s : scripts)
+    if (s) s->OnShoot();
+  return true;
+}
+
+void Weapon::CreateNewBullet(Vector3 targetPosition) {
+  engine::GameObject* proto = prefabBullet.get();
+  engine::Transform* muzzle = shootingPoint.get();
+  if (!proto || !muzzle) return;
+  engine::GameObject* obj = engine::Instantiate(*proto, muzzle->position(), muzzle->rotation());
+  Bullet* bullet = obj->GetComponent<Bullet>();
+  if (!bullet) return;
+  bullet->player = player;
+  Vector3 from = obj->transform().position();
+  float radius = SpreadRadius(Vector3::Distance(targetPosition, from));
+  Vector3 offset = engine::Random::insideUnitSphere() * (1 - accuracy) * radius;
+  bullet->SetDirection(targetPosition + offset - from);
+}
+
+void Weapon::CreateNewEffect() {
+  engine::GameObject* proto = prefabShootEffect.get();
+  engine::Transform* muzzle = shootingPoint.get();
+  if (!proto || !muzzle) return;
+  engine::GameObject* flash = engine::Instantiate(*proto, muzzle->position(), muzzle->rotation());
+  flash->transform().SetParent(muzzle, true);  // the flash follows the muzzle
+}
+
 void Weapon::Reload() {
-  // The reload is only an animation; it is driven once the weapon has an animator.
+  if (engine::Animator* a = animator.get()) {
+    a->SetTrigger("Reload");
+    a->SetBool("ReloadBool", a->GetBool("Reload"));
+  }
+}
+
+namespace {
+engine::Routine HideRocket(engine::GameObject& rocket, float latency) {
+  engine::Ref<engine::GameObject> r(&rocket);
+  rocket.SetActive(false);
+  co_await engine::WaitForSeconds(latency);
+  if (r) r->SetActive(true);
+}
+}  // namespace
+
+void OnShootBazooka::OnShoot() {
+  StopAllRoutines();
+  if (engine::GameObject* r = rocket.get()) StartRoutine(HideRocket(*r, latency));
+}
+
+void OnShootMinigun::Update() {
+  const float dt = engine::Time::deltaTime();
+  shootTimeCurrent -= dt;
+  currentSpeed += (shootTimeCurrent > 0 ? acceleration : -acceleration) * dt;
+  currentSpeed = std::clamp(currentSpeed, 0.0f, maxSpeed);
+  if (engine::Transform* barrels = minigun.get())
+    barrels->SetLocalRotation(barrels->localRotation() * Quaternion::AngleAxis(currentSpeed * dt, Vector3::forward()));
 }
 
 }  // namespace game

@@ -1,6 +1,11 @@
 #include "weapons/WeaponSocket.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UISystem.h"
+#include "game/TagManager.h"
 #include "engine/core/World.h"
 #include "game/PrefabManager.h"
 #include "player/Player.h"
@@ -27,11 +32,52 @@ engine::GameObject* TemplateOf(WeaponType type) {
 }  // namespace
 
 void WeaponSocket::Awake() {
+  cam = engine::Camera::main();
   for (engine::Transform* child : transform().children())
     if (Weapon* w = child->gameObject().GetComponent<Weapon>()) {
       weapon = w;
       break;
     }
+}
+
+uint32_t WeaponSocket::AimLayers() {
+  return TagManager::Mask(TagManager::LayerGround) | TagManager::Mask(TagManager::LayerEnemyBodyCollider) |
+         TagManager::Mask(TagManager::LayerPaintableSurface);
+}
+
+void WeaponSocket::Update() {
+  if (isActive) UpdateShooting();
+}
+
+void WeaponSocket::UpdateShooting() {
+  Weapon* w = weapon.get();
+  if (!w) return;
+  // A press that began on a button belongs to the UI, through to its release.
+  if (engine::Pointer::down()) {
+    engine::UISystem* ui = gameObject().world().GetSystem<engine::UISystem>();
+    pressOnUI_ = ui && ui->PointerDownWasOnUI();
+  }
+  bool fire = false;
+  switch (w->shootingMode) {
+    case WeaponShootingMode::OnKeyDown: fire = engine::Pointer::down(); break;
+    case WeaponShootingMode::OnKeyPress: fire = engine::Pointer::held() || engine::Pointer::down(); break;
+    case WeaponShootingMode::OnKeyUp: fire = engine::Pointer::up() && !engine::Pointer::canceled(); break;
+  }
+  if (fire && !pressOnUI_) TryShoot();
+}
+
+engine::Vector3 WeaponSocket::AimPoint(engine::Vector2 pos) const {
+  engine::Camera* c = cam.get();
+  if (!c) c = engine::Camera::main();
+  if (!c) return transform().position() + transform().forward() * kFallbackDepth;
+  engine::Ray ray = c->ScreenPointToRay(pos);
+  engine::RaycastHit hit;
+  if (engine::Physics::Raycast(ray.origin, ray.direction, kAimDistance, AimLayers(), hit)) return hit.point;
+  return c->ScreenToWorldPoint({pos.x, pos.y, kFallbackDepth});
+}
+
+void WeaponSocket::TryShoot() {
+  if (Weapon* w = weapon.get()) w->Shoot(AimPoint(engine::Input::mousePosition()));
 }
 
 void WeaponSocket::SetPlayer(Player* p) {

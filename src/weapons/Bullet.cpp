@@ -1,0 +1,99 @@
+#include "weapons/Bullet.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyBodyPart.h"
+#include "game/TagManager.h"
+#include "level/WaypointTrigger.h"
+#include "player/Coin.h"
+#include "player/Player.h"
+
+namespace game {
+
+using engine::Vector3;
+
+uint32_t Bullet::ImpactLayers() {
+  return TagManager::Mask(TagManager::LayerGround) | TagManager::Mask(TagManager::LayerTrap) |
+         TagManager::Mask(TagManager::LayerEnemyBodyCollider);
+}
+
+void Bullet::SetPlayer(Player* p) { player = p; }
+
+void Bullet::Awake() {
+  rigidBody = GetComponent<engine::Rigidbody>();
+  // The first step's earlier position is where the bullet was made, not the world origin.
+  currentPosition = previousPosition = transform().position();
+}
+
+void Bullet::SetDirection(Vector3 direction) {
+  transform().SetRotation(engine::Quaternion::LookRotation(direction));
+  velocity = direction.normalized() * speed;
+  if (engine::Rigidbody* body = rigidBody.get()) body->SetVelocity(velocity);
+}
+
+void Bullet::Update() {
+  lifetime -= engine::Time::deltaTime();
+  if (lifetime <= 0) Die();
+}
+
+void Bullet::FixedUpdate() {
+  previousPosition = currentPosition;
+  currentPosition = transform().position();
+  TryHitPaintTrigger();
+}
+
+void Bullet::TryHitPaintTrigger() {
+  engine::Rigidbody* body = rigidBody.get();
+  if (!body || impacted_) return;
+  Vector3 v = body->velocity();
+  float reach = v.magnitude() * engine::Time::fixedDeltaTime() * kLookAheadSteps;
+  engine::RaycastHit hit;
+  if (reach > 0 && engine::Physics::Raycast(transform().position(), v, reach, ImpactLayers(), hit,
+                                            engine::QueryTriggers::Ignore))
+    ApplyPaintTrigger(hit.point, *hit.collider);
+}
+
+void Bullet::OnCollisionEnter(const engine::Collision& collision) {
+  if (!active || !collision.collider) return;
+  if (!(ImpactLayers() & TagManager::Mask(collision.collider->gameObject().layer()))) return;
+  Vector3 point = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
+  ApplyPaintTrigger(point, *collision.collider);
+}
+
+void Bullet::OnTriggerEnter(engine::Collider& other) {
+  if (!active || !other.gameObject().CompareTag(TagManager::TagCoin)) return;
+  engine::Rigidbody* body = other.attachedRigidbody();
+  Coin* coin = body ? body->GetComponent<Coin>() : nullptr;
+  if (coin && coin->Use())
+    if (Player* p = player.get()) p->PickUpCoin();
+}
+
+void Bullet::ApplyPaintTrigger(Vector3 /*point*/, engine::Collider& collider) {
+  if (impacted_) return;
+  impacted_ = true;
+  engine::GameObject& target = collider.gameObject();
+  // Paint splashes and trap hits join here with the paint and trap code.
+  if (auto* part = target.GetComponent<EnemyBodyPart>())
+    if (Enemy* enemy = part->enemy.get()) enemy->GetHit(part, velocity, damage, explosionForce);
+  std::vector<WaypointTrigger*> triggers;
+  target.GetComponents(triggers);
+  std::vector<engine::Ref<WaypointTrigger>> refs(triggers.begin(), triggers.end());
+  for (const auto& t : refs)
+    if (t) t->Activate();
+  Deactivate();
+}
+
+void Bullet::Deactivate() {
+  if (engine::GameObject* effect = prefabEffect.get())
+    engine::Instantiate(*effect, transform().position(), engine::Quaternion::identity());
+  Die();
+}
+
+void Bullet::Die() { engine::Destroy(&gameObject()); }
+
+}  // namespace game

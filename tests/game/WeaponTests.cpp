@@ -1,0 +1,226 @@
+// Aiming, firing, spread and the bullet's flight and impact.
+#include <gtest/gtest.h>
+
+#include "GameTestWorld.h"
+#include "LevelBuilder.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyBodyPart.h"
+#include "engine/core/Screen.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "game/TagManager.h"
+#include "weapons/Bullet.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponSocket.h"
+
+namespace {
+
+using namespace game;
+using engine::GameObject;
+using engine::Vector3;
+using game_testing::RecordingTrigger;
+
+/// An enemy that only records the hits it receives.
+class TargetEnemy : public Enemy {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void GetHit(EnemyBodyPart* part, Vector3, float damage, float) override {
+    log->push_back("enemy hit on " + part->gameObject().name + " for " + std::to_string(int(damage)));
+  }
+};
+
+class WeaponTest : public game_testing::GameTest {
+ protected:
+  /// A bullet template: a small gravity-free body with a sphere collider on the bullet layer.
+  GameObject* BulletTemplate(float speed) {
+    GameObject* b = world().CreateDormantObject("Bullet");
+    b->SetLayer(TagManager::LayerBullet);
+    auto* body = b->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    b->AddComponent<engine::SphereCollider>();
+    auto* bullet = b->AddComponent<Bullet>();
+    bullet->speed = speed;
+    bullet->damage = 7;
+    bullet->prefabEffect = world().CreateDormantObject("Spark");
+    return b;
+  }
+  /// A live weapon at the origin facing +z with its muzzle at the origin.
+  Weapon& MakeWeapon(float bulletSpeed = 50) {
+    GameObject* w = world().CreateDormantObject("Gun");
+    GameObject* model = world().CreateDormantObject("Model", &w->transform());
+    world().CreateDormantObject("ShootingPoint", &model->transform());
+    auto* weapon = w->AddComponent<Weapon>();
+    weapon->prefabBullet = BulletTemplate(bulletSpeed);
+    world().MakeLive(*w);
+    return *weapon;
+  }
+  std::vector<Bullet*> Bullets() {
+    std::vector<Bullet*> out;
+    for (GameObject* r : world().rootObjects())
+      if (auto* b = r->GetComponent<Bullet>()) out.push_back(b);
+    return out;
+  }
+  GameObject* Wall(Vector3 at, int layer) {
+    GameObject* wall = world().CreateObject("Wall");
+    wall->SetLayer(layer);
+    wall->transform().SetPosition(at);
+    wall->AddComponent<engine::BoxCollider>()->SetSize({10, 10, 0.2f});
+    return wall;
+  }
+  static float DistanceToLine(Vector3 p, Vector3 origin, Vector3 dir) {
+    Vector3 d = dir.normalized();
+    Vector3 v = p - origin;
+    return (v - d * Vector3::Dot(v, d)).magnitude();
+  }
+};
+
+TEST_F(WeaponTest, SpreadGrowsWithDistanceUpToItsCap) {
+  struct Case {
+    float distance, radius;
+  };
+  for (Case c : {Case{0, 0.05f}, Case{10, 1.05f}, Case{19.5f, 2}, Case{20, 2}, Case{100, 2}})
+    EXPECT_NEAR(Weapon::SpreadRadius(c.distance), c.radius, 1e-5) << c.distance;
+
+  struct Aim {
+    float accuracy, distance;
+  };
+  for (Aim a : {Aim{0.5f, 10}, Aim{0.5f, 20}, Aim{1, 30}}) {
+    world_ = std::make_unique<engine::World>(11);
+    Weapon& w = MakeWeapon();
+    w.bulletsPerShot = 8;
+    w.accuracy = a.accuracy;
+    Vector3 target{0, 0, a.distance};
+    ASSERT_TRUE(w.Shoot(target));
+    auto bullets = Bullets();
+    ASSERT_EQ(bullets.size(), 8u);
+    float bound = Weapon::SpreadRadius(a.distance) * (1 - a.accuracy) + 1e-4f;
+    for (Bullet* b : bullets) EXPECT_LE(DistanceToLine(target, {0, 0, 0}, b->velocity), bound) << a.distance;
+  }
+}
+
+TEST_F(WeaponTest, CooldownAllowsOneShotPerInterval) {
+  Weapon& w = MakeWeapon();
+  EXPECT_TRUE(w.Shoot({0, 0, 10}));
+  EXPECT_FALSE(w.Shoot({0, 0, 10}));  // same frame
+  w.shootCooldown = 0.1f;
+  w.shootCooldownCurrent = 0;
+  int shots = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    shots += w.Shoot({0, 0, 10});
+    Frames(1);
+  }
+  EXPECT_NEAR(shots, 9, 1);  // about ten a second, counted down in whole frames
+}
+
+TEST_F(WeaponTest, AimRayStopsOnlyOnAimLayersAndFallsBackFiftyUnitsDeep) {
+  GameObject* camObj = world().CreateObject("Camera");
+  camObj->SetTag("MainCamera");
+  camObj->AddComponent<engine::Camera>();
+  GameObject* socketObj = world().CreateObject("Socket");
+  auto* socket = socketObj->AddComponent<WeaponSocket>();
+  engine::Vector2 centre{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
+
+  GameObject* plain = Wall({0, 0, 20}, 0);  // not an aim layer: the ray passes through
+  Frames(1);
+  EXPECT_NEAR(socket->AimPoint(centre).z, 50, 0.01f);
+  plain->SetLayer(TagManager::LayerGround);
+  EXPECT_NEAR(socket->AimPoint(centre).z, 19.9f, 0.01f);
+}
+
+TEST_F(WeaponTest, AFastBulletHitsAThinWallItWouldJumpOver) {
+  std::vector<std::string> log;
+  GameObject* wall = Wall({0, 0, 6}, TagManager::LayerGround);
+  auto* trigger = wall->AddComponent<RecordingTrigger>();
+  trigger->log = &log;
+  Weapon& w = MakeWeapon(/*bulletSpeed=*/300);  // 6 units a step: the wall is thinner
+  ASSERT_TRUE(w.Shoot({0, 0, 30}));
+  engine::Ref<Bullet> bullet(Bullets().front());
+  Frames(3);
+  EXPECT_FALSE(bullet);
+  EXPECT_EQ(log, (std::vector<std::string>{"Wall.Activate"}));
+  EXPECT_NE(world().Find("Spark(Clone)"), nullptr);  // the impact effect
+}
+
+TEST_F(WeaponTest, ImpactHitsTheEnemyPartThenTheTriggersOnceAndMissesDieUnseen) {
+  std::vector<std::string> log;
+  GameObject* enemyObj = world().CreateDormantObject("Enemy");
+  auto* enemy = enemyObj->AddComponent<TargetEnemy>();
+  enemy->log = &log;
+  GameObject* head = world().CreateDormantObject("Head", &enemyObj->transform());
+  head->SetLayer(TagManager::LayerEnemyBodyCollider);
+  head->transform().SetPosition({0, 0, 8});
+  head->AddComponent<engine::SphereCollider>();
+  auto* part = head->AddComponent<EnemyBodyPart>();
+  part->enemy = enemy;
+  auto* trigger = head->AddComponent<RecordingTrigger>();
+  trigger->log = &log;
+  world().MakeLive(*enemyObj);
+  Weapon& w = MakeWeapon(40);
+  ASSERT_TRUE(w.Shoot({0, 0, 8}));
+  Frames(30);
+  EXPECT_EQ(log, (std::vector<std::string>{"enemy hit on Head for 7", "Head.Activate"}));
+
+  // A bullet that finds nothing dies after its lifetime, without an effect.
+  w.shootCooldownCurrent = 0;
+  ASSERT_TRUE(w.Shoot({0, 10, 0}));
+  engine::Ref<Bullet> stray(Bullets().front());
+  int sparksBefore = 0;
+  for (GameObject* r : world().rootObjects()) sparksBefore += r->name == "Spark(Clone)";
+  Frames(3 * 60 + 2);
+  EXPECT_FALSE(stray);
+  int sparksAfter = 0;
+  for (GameObject* r : world().rootObjects()) sparksAfter += r->name == "Spark(Clone)";
+  EXPECT_EQ(sparksAfter, sparksBefore);
+}
+
+TEST_F(WeaponTest, TheSocketFiresInItsModeOnceArmedAndNeverForAButtonTap) {
+  engine::UISystem::Of(world());
+  auto& pointer = engine::ScriptedPointer::Of(world());
+  GameObject* camObj = world().CreateObject("Camera");
+  camObj->SetTag("MainCamera");
+  camObj->AddComponent<engine::Camera>();
+  // A button over the bottom-left quarter of the screen.
+  GameObject* canvas = world().CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  GameObject* buttonObj = world().CreateObject("Button", &canvas->transform());
+  auto* rect = buttonObj->AddComponent<engine::RectTransform>();
+  rect->SetAnchors({0, 0}, {0.5f, 0.5f});
+  rect->sizeDelta = {0, 0};
+  buttonObj->AddComponent<engine::Image>();
+  buttonObj->AddComponent<engine::Button>();
+
+  Weapon& w = MakeWeapon();
+  w.shootCooldown = 0;
+  GameObject* socketObj = world().CreateObject("Socket");
+  auto* socket = socketObj->AddComponent<WeaponSocket>();
+  socket->weapon = &w;
+  engine::Vector2 sky{engine::Screen::width() * 0.75f, engine::Screen::height() * 0.75f};
+  engine::Vector2 onButton{engine::Screen::width() * 0.25f, engine::Screen::height() * 0.25f};
+  auto shotsDuring = [&](auto script, int frames) {
+    size_t before = Bullets().size();
+    script();
+    Frames(frames);
+    return Bullets().size() - before;
+  };
+
+  socket->ActivateWeapon();
+  EXPECT_EQ(shotsDuring([&] { pointer.Tap(sky); }, 4), 0u);  // not armed in the first 0.25 s
+  Frames(12);
+  ASSERT_TRUE(socket->isActive);
+  EXPECT_EQ(shotsDuring([&] { pointer.Tap(sky); }, 4), 1u);
+  EXPECT_EQ(shotsDuring([&] { pointer.Tap(onButton); }, 4), 0u);
+  w.shootingMode = WeaponShootingMode::OnKeyPress;
+  EXPECT_EQ(shotsDuring([&] { pointer.Hold(sky, 10); }, 12), 10u);
+  w.shootingMode = WeaponShootingMode::OnKeyUp;
+  EXPECT_EQ(shotsDuring([&] { pointer.Hold(sky, 10); }, 12), 1u);
+}
+
+}  // namespace
