@@ -59,11 +59,6 @@ void SetAllSlots(engine::MeshRenderer& renderer, const std::shared_ptr<const eng
   for (int slot = 0; slot < slots; ++slot) renderer.SetMaterial(slot, material);
 }
 
-std::shared_ptr<const engine::Material> ResolveMaterial(const std::string& name) {
-  if (name.empty() || !Enemy::materialResolver) return nullptr;
-  return Enemy::materialResolver(name);
-}
-
 }  // namespace
 
 void Enemy::Init(GameLevel* level) { gameLevel = level; }
@@ -332,8 +327,8 @@ void Enemy::Die() {
   if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceOnDeath);
   // The body was kept upright while alive; now it may topple under physics.
   if (engine::Rigidbody* body = rigidBody.get()) body->SetFreezeRotation(false);
-  const auto dead = ResolveMaterial(ProjectSettings::MaterialEnemyDead());
-  const auto hair = ResolveMaterial(ProjectSettings::MaterialColorlessDarkGray());
+  const MaterialAsset& dead = ProjectSettings::MaterialEnemyDead();
+  const MaterialAsset& hair = ProjectSettings::MaterialColorlessDarkGray();
   for (engine::MeshRenderer* renderer : FindRenderers(transform())) {
     if (renderer->CompareTag(TagManager::TagEnemyHair))
       SetAllSlots(*renderer, hair);

@@ -99,11 +99,6 @@ class Enemy : public EnemyBase {
   /// Height at or below which an enemy has left the world and dies.
   static constexpr float kFallOutHeight = -100;
 
-  /// Turns a material asset name into the material, for the dead look. The app sets it
-  /// once its assets are loaded; while it is empty (or returns nullptr) corpses keep the
-  /// materials they have.
-  static inline std::function<std::shared_ptr<const engine::Material>(const std::string&)> materialResolver;
-
   /// Sets the level whose player this enemy chases.
   void Init(GameLevel* level);
 

@@ -3,12 +3,19 @@
 // copied values after the scene (and its ProjectSettings) is gone.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace engine {
+class Material;
+}
+
 namespace game {
+
+using MaterialAsset = std::shared_ptr<const engine::Material>;
 
 /// The values mirrored into the statics.
 struct ProjectSettingsValues {
@@ -16,7 +23,7 @@ struct ProjectSettingsValues {
   float paintFinalRadius = 0.5f;
   float paintLifetime = 0.15f;
   bool activatePaintableFromStart = false;
-  std::string materialColorless, materialColorlessWhite, materialColorlessGray, materialColorlessDarkGray,
+  MaterialAsset materialColorless, materialColorlessWhite, materialColorlessGray, materialColorlessDarkGray,
       materialColorlessDarkestGray, materialBlack, materialEnemyDead;
 };
 
@@ -26,14 +33,13 @@ class ProjectSettings : public engine::Component {
   float paintFinalRadius = 0.5f;
   float paintLifetime = 0.15f;  // seconds
   bool activatePaintableFromStart = false;
-  // Materials by asset name ("" = none) until the renderer's material assets exist.
-  std::string materialColorless;
-  std::string materialColorlessWhite;
-  std::string materialColorlessGray;
-  std::string materialColorlessDarkGray;
-  std::string materialColorlessDarkestGray;
-  std::string materialBlack;
-  std::string materialEnemyDead;
+  MaterialAsset materialColorless;  // null = none
+  MaterialAsset materialColorlessWhite;
+  MaterialAsset materialColorlessGray;
+  MaterialAsset materialColorlessDarkGray;
+  MaterialAsset materialColorlessDarkestGray;
+  MaterialAsset materialBlack;
+  MaterialAsset materialEnemyDead;
 
   template <class F>
   static void DeclareFields(F& f) {
@@ -57,13 +63,13 @@ class ProjectSettings : public engine::Component {
   static float PaintFinalRadius() { return statics_.paintFinalRadius; }
   static float PaintLifetime() { return statics_.paintLifetime; }
   static bool ActivatePaintableFromStart() { return statics_.activatePaintableFromStart; }
-  static const std::string& MaterialColorless() { return statics_.materialColorless; }
-  static const std::string& MaterialColorlessWhite() { return statics_.materialColorlessWhite; }
-  static const std::string& MaterialColorlessGray() { return statics_.materialColorlessGray; }
-  static const std::string& MaterialColorlessDarkGray() { return statics_.materialColorlessDarkGray; }
-  static const std::string& MaterialColorlessDarkestGray() { return statics_.materialColorlessDarkestGray; }
-  static const std::string& MaterialBlack() { return statics_.materialBlack; }
-  static const std::string& MaterialEnemyDead() { return statics_.materialEnemyDead; }
+  static const MaterialAsset& MaterialColorless() { return statics_.materialColorless; }
+  static const MaterialAsset& MaterialColorlessWhite() { return statics_.materialColorlessWhite; }
+  static const MaterialAsset& MaterialColorlessGray() { return statics_.materialColorlessGray; }
+  static const MaterialAsset& MaterialColorlessDarkGray() { return statics_.materialColorlessDarkGray; }
+  static const MaterialAsset& MaterialColorlessDarkestGray() { return statics_.materialColorlessDarkestGray; }
+  static const MaterialAsset& MaterialBlack() { return statics_.materialBlack; }
+  static const MaterialAsset& MaterialEnemyDead() { return statics_.materialEnemyDead; }
   /// Back to the construction defaults (tests, a fresh run).
   static void ResetStatics() { statics_ = ProjectSettingsValues{}; }
 

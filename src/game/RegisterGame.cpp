@@ -6,6 +6,7 @@
 #include "effects/EffectHelpers.h"
 #include "enemies/EnemyFace.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/data/AssetFields.h"

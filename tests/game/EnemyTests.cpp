@@ -49,7 +49,6 @@ class EnemyTest : public game_testing::GameTest {
   }
   void TearDown() override {
     engine::Log::RemoveSink(sink_);
-    Enemy::materialResolver = nullptr;
     GameTest::TearDown();
   }
 
@@ -242,15 +241,12 @@ TEST_F(EnemyTest, AnEnemyDiesWhenItSinksToTheBottomOfTheWorld) {
 TEST_F(EnemyTest, TheCorpseTurnsDeadExceptItsFaceAndItsHairTurnsDarkGray) {
   GameObject* settings = world().CreateDormantObject("Settings");
   auto* ps = settings->AddComponent<ProjectSettings>();
-  ps->materialEnemyDead = "Dead";
-  ps->materialColorlessDarkGray = "DarkGray";
-  world().MakeLive(*settings);
   auto dead = std::make_shared<engine::Material>(engine::ShaderKind{}, "Dead");
   auto gray = std::make_shared<engine::Material>(engine::ShaderKind{}, "DarkGray");
   auto skin = std::make_shared<engine::Material>(engine::ShaderKind{}, "Skin");
-  Enemy::materialResolver = [&](const std::string& name) -> std::shared_ptr<const engine::Material> {
-    return name == "Dead" ? dead : name == "DarkGray" ? gray : nullptr;
-  };
+  ps->materialEnemyDead = dead;
+  ps->materialColorlessDarkGray = gray;
+  world().MakeLive(*settings);
   engine::MeshRenderer *body = nullptr, *hair = nullptr, *face = nullptr;
   Enemy& enemy = MakeEnemy(kFar, [&](Enemy& e) {
     auto piece = [&](const char* name, const char* tag) {
