@@ -1,6 +1,9 @@
 #include "app/Autoplayer.h"
 
+#include "enemies/Enemy.h"
+#include "enemies/EnemyBodyPart.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Screen.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/ui/Button.h"
@@ -15,12 +18,14 @@ namespace {
 // Frames to leave the win/lose screen up before tapping next (its buttons are wired on
 // its first frame, and a person takes a moment too).
 constexpr int kEndScreenFrames = 30;
+// Enemies farther than this from the camera are not shot at yet (units).
+constexpr float kShootRange = 40;
 
 bool Shown(const engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
 }  // namespace
 
-Autoplayer::Autoplayer(engine::World& world, const LevelReport& report, int levelsToPlay)
-    : world_(world), report_(report), levelsToPlay_(levelsToPlay) {}
+Autoplayer::Autoplayer(engine::World& world, const LevelReport& report, int levelsToPlay, bool shoot)
+    : world_(world), report_(report), levelsToPlay_(levelsToPlay), shoot_(shoot) {}
 
 void Autoplayer::BeforeFrame() {
   if (done_) return;
@@ -49,12 +54,47 @@ void Autoplayer::BeforeFrame() {
   }
   bool won = Shown(ui->screenWin.get());
   bool lost = Shown(ui->screenLoose.get());
+  if (!won && !lost && shoot_ && Shown(ui->screenGame.get())) {
+    ShootNearestEnemy(*level);
+    return;
+  }
   if (tappedNext_ || !(won || lost)) return;
   if (++framesOnEndScreen_ < kEndScreenFrames) return;
   if (TapButtonOf(won)) {
     tappedNext_ = true;
     if (levelsToPlay_ >= 0 && report_.finishedLevels() >= levelsToPlay_) finishing_ = true;
   }
+}
+
+bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level) {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return false;
+  const engine::Vector3 eye = camera->transform().position();
+  engine::Vector2 best;
+  float bestDistance = kShootRange;
+  for (const auto& ref : level.enemies) {
+    auto* enemy = dynamic_cast<game::Enemy*>(ref.get());
+    if (!enemy || enemy->state == game::EnemyState::Die) continue;
+    // Aim at the torso (the largest part) when there is one, else at any part.
+    game::EnemyBodyPart* target = nullptr;
+    for (const auto& part : enemy->bodyParts) {
+      if (!part) continue;
+      if (!target || part->bodyPartType == game::EnemyBodyPartType::Body) target = part.get();
+    }
+    if (!target) continue;
+    engine::Vector3 p = target->transform().position();
+    float d = engine::Vector3::Distance(eye, p);
+    engine::Vector3 screen = camera->WorldToScreenPoint(p);
+    bool inView = screen.z > 0 && screen.x >= 0 && screen.y >= 0 && screen.x < engine::Screen::width() &&
+                  screen.y < engine::Screen::height();
+    if (inView && d < bestDistance) {
+      bestDistance = d;
+      best = {screen.x, screen.y};
+    }
+  }
+  if (bestDistance >= kShootRange) return false;
+  engine::ScriptedPointer::Of(world_).Tap(best);
+  return true;
 }
 
 bool Autoplayer::TapButtonOf(bool winScreen) {

@@ -1,18 +1,22 @@
-// Plays the game headless the way a person would, through the pointer: taps the start
-// screen, and on the win or lose screen taps next. (Aiming at enemies joins when there
-// are enemies to shoot.)
+// Plays the game the way a person would, through the pointer: taps the start screen,
+// shoots by tapping on the nearest live enemy's body while the level is played, and on the
+// win or lose screen taps next. In idle mode it never shoots (the enemies win).
 #pragma once
 
 #include "app/LevelReport.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
+namespace game {
+class GameLevel;
+}
+
 namespace app {
 
 class Autoplayer {
  public:
-  /// levelsToPlay < 0: no limit.
-  Autoplayer(engine::World& world, const LevelReport& report, int levelsToPlay);
+  /// levelsToPlay < 0: no limit. shoot false: the idle mode.
+  Autoplayer(engine::World& world, const LevelReport& report, int levelsToPlay, bool shoot = true);
 
   /// Call before every frame: queues the taps the frame needs.
   void BeforeFrame();
@@ -21,10 +25,13 @@ class Autoplayer {
 
  private:
   bool TapButtonOf(bool winScreen);
+  /// Queues a tap on the nearest live enemy's body in view; false when there is none.
+  bool ShootNearestEnemy(const game::GameLevel& level);
 
   engine::World& world_;
   const LevelReport& report_;
   int levelsToPlay_;
+  bool shoot_;
   int framesOnEndScreen_ = 0;
   bool tappedStart_ = false;
   bool tappedNext_ = false;

@@ -72,7 +72,8 @@ std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& a
   if (addBackEnds) addBackEnds(s->world_, s->loader_.assets());
   std::string scene = options.scene.empty() ? kStartupScene : options.scene;
   if (!s->world_.LoadSceneNow(scene)) return nullptr;
-  if (!autoplay.empty()) s->player_ = std::make_unique<Autoplayer>(s->world_, s->report_, s->levels_);
+  if (!autoplay.empty())
+    s->player_ = std::make_unique<Autoplayer>(s->world_, s->report_, s->levels_, /*shoot=*/autoplay != "idle");
   return s;
 }
 

@@ -90,7 +90,8 @@ TEST(Binary, AutoplayWinsTwoLevelsAndKeepsAccountAndAnalytics) {
     EXPECT_GT(lines[i]["frames"].get<int>(), 60);
     EXPECT_NEAR(lines[i]["seconds"].get<double>(), lines[i]["frames"].get<int>() / 60.0, 0.05);
     EXPECT_GE(lines[i]["progress"].get<double>(), 0.8);
-    for (const char* key : {"kills", "coins"}) EXPECT_TRUE(lines[i].contains(key)) << key;
+    EXPECT_GE(lines[i]["kills"].get<int>(), 1);  // the route waits for its enemies: they were shot
+    EXPECT_TRUE(lines[i].contains("coins"));
   }
   // The account advanced twice and was saved; coins are the payouts.
   auto prefsJson = nlohmann::json::parse(ReadFile(prefs.path() / "prefs.json"));
@@ -107,6 +108,17 @@ TEST(Binary, AutoplayWinsTwoLevelsAndKeepsAccountAndAnalytics) {
   }
   EXPECT_EQ(wins, 2);
   EXPECT_EQ(starts, 3);  // the third level's start is reported when next is tapped
+}
+
+TEST(Binary, IdleAutoplayNeverShootsAndLosesToTheEnemy) {
+  TempDir prefs;
+  auto r = RunSplashrush("--headless --autoplay idle --levels 1 --prefs '" + prefs.path().string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto lines = JsonLines(r.out);
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_EQ(lines[0]["result"], "lose");
+  EXPECT_EQ(lines[0]["kills"], 0);
+  EXPECT_EQ(lines[0]["coins"], 0);
 }
 
 }  // namespace
