@@ -43,8 +43,7 @@ void LevelReport::Print(const std::string& result) {
   lastResult_ = result;
   if (result != "none") ++finished_;
   int kills = level ? level->EnemiesKilled() : 0;
-  int pickups = level ? level->CoinsCollected() : 0;
-  int payout = result == "win" ? kills * game::GameManager::kCoinsPerKill + pickups * game::GameManager::kCoinsPerPickUp : 0;
+  int payout = result == "win" && level ? game::GameManager::Payout(*level) : 0;
   nlohmann::ordered_json line = {
       {"level", levelIndex_},
       {"scene", scene_},

@@ -151,7 +151,7 @@ void GameManager::StartLevel() {
 void GameManager::OnWin() {
   GameLevel* level = gameLevel.get();
   if (!level) return;
-  int payout = level->EnemiesKilled() * kCoinsPerKill + level->CoinsCollected() * kCoinsPerPickUp;
+  int payout = Payout(*level);
   playerAccount->coins += payout;
   if (UIController* ui = uiController.get()) {
     ui->SetEnemyKills(level->EnemiesKilled());
@@ -170,6 +170,10 @@ void GameManager::OnLoose() {
 
 void GameManager::OnFirstKill() {
   if (UIController* ui = uiController.get()) ui->ShowGameMessage("First Kill", UIGameMessageType::Type1);
+}
+
+int GameManager::Payout(const GameLevel& level) {
+  return level.EnemiesKilled() * kCoinsPerKill + level.CoinsCollected() * kCoinsPerPickUp;
 }
 
 const char* GameManager::MultiKillMessage(int number) {

@@ -76,6 +76,8 @@ class GameManager : public engine::Component {
   void Update() override;
   void OnApplicationQuit() override;
 
+  /// What a win of this level pays: 12 coins a kill and 22 a coin pick-up.
+  static int Payout(const GameLevel& level);
   /// The message shown for a kill chain of this size, or "" for none.
   static const char* MultiKillMessage(int number);
 
