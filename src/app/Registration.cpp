@@ -7,6 +7,7 @@
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/draw/RegisterUiDraw.h"
 #include "game/RegisterGame.h"
+#include "packages/ragdoll/RegisterRagdoll.h"
 #include "packages/vcam/RegisterVcam.h"
 
 namespace app {
@@ -22,6 +23,7 @@ void RegisterAllComponents() {
   engine::RegisterAnimComponents();
   engine::RegisterAudioComponents();
   packages::RegisterVcamComponents();
+  packages::RegisterRagdollComponents();
   game::RegisterGameComponents();
 }
 

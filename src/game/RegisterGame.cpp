@@ -2,7 +2,9 @@
 
 #include "audio/AudioManager.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyBehaviour.h"
 #include "enemies/EnemyBodyPart.h"
+#include "enemies/EnemyRagdoll.h"
 #include "effects/EffectHelpers.h"
 #include "enemies/EnemyFace.h"
 #include "engine/core/ComponentRegistry.h"
@@ -41,6 +43,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<Waypoint>("Waypoint");
   ComponentRegistry::Register<EnemyBase>("EnemyBase");
   ComponentRegistry::Register<Enemy>("Enemy");
+  ComponentRegistry::Register<EnemyRagdoll>("EnemyRagdoll");
+  ComponentRegistry::Register<EnemyBehaviour>("EnemyBehaviour");
   ComponentRegistry::Register<EnemyBodyPart>("EnemyBodyPart");
   ComponentRegistry::Register<EnemyFace>("EnemyFace");
   ComponentRegistry::Register<EnemyModel>("EnemyModel");

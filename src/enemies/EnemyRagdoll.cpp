@@ -1,0 +1,181 @@
+#include "enemies/EnemyRagdoll.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/ProjectSettings.h"
+#include "game/TagManager.h"
+#include "packages/ragdoll/RagdollController.h"
+
+namespace game {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+/// The push of one hit: every hit limb is also lifted by one unit of the push.
+Vector3 PushOf(Vector3 direction, float explosionForce) {
+  return (direction.normalized() + Vector3::up()) * explosionForce;
+}
+
+void SetAllSlots(engine::MeshRenderer& renderer, const std::shared_ptr<const engine::Material>& material) {
+  if (!material) return;
+  const int slots = static_cast<int>(renderer.sharedMaterials().size());
+  for (int slot = 0; slot < slots; ++slot) renderer.SetMaterial(slot, material);
+}
+
+}  // namespace
+
+void EnemyRagdoll::SetPuppetWeights(float weight) {
+  packages::RagdollController* ragdoll = ragdollController.get();
+  if (!ragdoll) return;
+  ragdoll->SetPinWeight(engine::Mathf::Clamp01(weight));
+  ragdoll->SetMuscleWeight(engine::Mathf::Clamp01(weight + 0.1f));
+}
+
+void EnemyRagdoll::AddContiniousForce(engine::Rigidbody* target, Vector3 force) {
+  if (!target) return;
+  StartRoutine(PushOverSteps(target, force));
+}
+
+engine::Routine EnemyRagdoll::PushOverSteps(engine::Ref<engine::Rigidbody> target, Vector3 force) {
+  for (int i = 0; i < kPushSteps; ++i) {
+    co_await engine::WaitForFixedUpdate();
+    // The limb may have gone with its object; the rest of the push is dropped then.
+    engine::Rigidbody* body = target.get();
+    if (!body) co_return;
+    body->AddForce(force * (1.0f / kPushSteps), engine::ForceMode::VelocityChange);
+  }
+}
+
+void EnemyRagdoll::GetHit(EnemyBodyPart* bodyPart, Vector3 direction, float damage, float explosionForce) {
+  if (state != EnemyState::Die) {
+    TakeHit(damage);
+    SetState(engine::Random::Range(0, 2) == 0 ? EnemyState::GetHit : EnemyState::Threat);
+  }
+  // Corpses are pushed too, so shooting a dead enemy still moves it.
+  if (bodyPart) AddContiniousForce(bodyPart->Rigidbody(), PushOf(direction, explosionForce));
+}
+
+void EnemyRagdoll::GetHitAllBody(float damage, Vector3 direction, float explosionForce) {
+  if (state != EnemyState::Die) {
+    TakeHit(damage);
+    SetState(EnemyState::Fall);
+  }
+  const Vector3 push = PushOf(direction, explosionForce);
+  for (const auto& part : pelvisParts)
+    if (EnemyBodyPart* p = part.get()) AddContiniousForce(p->Rigidbody(), push);
+}
+
+void EnemyRagdoll::FixedUpdate() {
+  for (const auto& part : bodyParts)
+    if (EnemyBodyPart* p = part.get())
+      if (engine::Rigidbody* body = p->Rigidbody())
+        body->AddForce(Vector3::up() * kLimbLift, engine::ForceMode::Acceleration);
+}
+
+void EnemyRagdoll::Fall() {
+  SetPuppetWeights(kLimpWeight);
+  fallPositionUpdate = false;
+  PlayFallSound();
+}
+
+void EnemyRagdoll::UpdateFall() {
+  if (state != EnemyState::Fall) return;
+  stateTime += engine::Time::deltaTime();
+  if (stateTime > kRootMoveSeconds) {
+    if (!fallPositionUpdate) {
+      fallPositionUpdate = true;
+      MoveRootUnderBody();
+    }
+    // The ramp is measured from 2 s, so it starts at 0.21 and reaches 0.43 at 5 s.
+    SetPuppetWeights(engine::Mathf::Lerp(0.1f, kStandUpWeight, (stateTime - 2) / 5));
+  }
+  if (stateTime > kRagdollFallSeconds) {
+    SetPuppetWeights(kStandUpWeight);
+    SetState(EnemyState::StandUp);
+  }
+}
+
+void EnemyRagdoll::MoveRootUnderBody() {
+  const Vector3 ground = FindGroundPosition();
+  const Quaternion facing = FindRotation();
+  // The limbs may hang under the root in the hierarchy; they stay where they lie, only the
+  // root (and the animated pose with it) jumps under them.
+  std::vector<std::pair<engine::Transform*, std::pair<Vector3, Quaternion>>> limbs;
+  for (const auto& part : bodyParts)
+    if (EnemyBodyPart* p = part.get())
+      if (engine::Rigidbody* body = p->Rigidbody())
+        limbs.push_back({&body->transform(), {body->transform().position(), body->transform().rotation()}});
+  engine::Transform& root = rigidBody.get() ? rigidBody->transform() : transform();
+  root.SetPositionAndRotation(ground, facing);
+  for (auto& [limb, pose] : limbs)
+    if (limb != &root) limb->SetPositionAndRotation(pose.first, pose.second);
+}
+
+void EnemyRagdoll::StandUp() {}
+
+void EnemyRagdoll::UpdateStandUp() {
+  if (state != EnemyState::StandUp) return;
+  stateTime += engine::Time::deltaTime();
+  if (stateTime > kStandUpSeconds) {
+    SetPuppetWeights(kStandingWeight);
+    SetState(EnemyState::Threat);
+  }
+}
+
+Vector3 EnemyRagdoll::FindGroundPosition() {
+  Vector3 sum{};
+  int count = 0;
+  for (const auto& part : pelvisParts)
+    if (EnemyBodyPart* p = part.get()) {
+      sum = sum + p->transform().position();
+      ++count;
+    }
+  // Without a pelvis the enemy stands up where its root already is.
+  if (count == 0) return transform().position();
+  const Vector3 pelvis = sum * (1.0f / static_cast<float>(count));
+  engine::RaycastHit hit;
+  if (engine::Physics::Raycast(pelvis, Vector3::down(), kGroundProbe, TagManager::Mask(TagManager::LayerGround), hit,
+                               engine::QueryTriggers::Ignore))
+    return hit.point;
+  return pelvis;
+}
+
+Quaternion EnemyRagdoll::FindRotation() {
+  EnemyBodyPart* head = headParts.empty() ? nullptr : headParts.front().get();
+  EnemyBodyPart* pelvis = pelvisParts.empty() ? nullptr : pelvisParts.front().get();
+  if (!head || !pelvis) return transform().rotation();
+  Vector3 along = pelvis->transform().position() - head->transform().position();
+  along.y = 0;
+  // A body lying exactly upright gives no heading; it keeps the one it has.
+  if (along.magnitude() < 1e-5f) return transform().rotation();
+  return Quaternion::LookRotation(along.normalized());
+}
+
+void EnemyRagdoll::Die() {
+  OnDeath.Invoke(this);
+  PlayFallSound();
+  SetPuppetWeights(kLimpWeight);
+  if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceOnDeath);
+  // The same dead look as a plain enemy's corpse: grey hair, the face kept, the rest dead.
+  const MaterialAsset& dead = ProjectSettings::MaterialEnemyDead();
+  const MaterialAsset& hair = ProjectSettings::MaterialColorlessDarkGray();
+  for (engine::MeshRenderer* renderer : FindRenderers(transform())) {
+    if (renderer->CompareTag(TagManager::TagEnemyHair))
+      SetAllSlots(*renderer, hair);
+    else if (!renderer->CompareTag(TagManager::TagEnemyFace))
+      SetAllSlots(*renderer, dead);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+// An enemy whose body is an active ragdoll: the animated model is the target pose and the
+// ragdoll's limbs follow it with the strength written here. Hits push single limbs over ten
+// physics steps, heavy hits and death make the body go limp, and after a knock-down the
+// enemy's root is moved under the lying body and the strength ramps back up so that it
+// stands again. The rest of the state machine is Enemy's.
+//
+// Needs at least one Head and one Pelvis body part, each on a limb with a rigid body; the
+// limbs float a little (an upward 7 m/s² against gravity, every physics step, dead or alive).
+#pragma once
+
+#include "enemies/Enemy.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "packages/ragdoll/RagdollController.h"
+
+namespace game {
+
+class EnemyRagdoll : public Enemy {
+ public:
+  /// Set in the template; its pin and muscle weights are written by this enemy.
+  engine::Ref<packages::RagdollController> ragdollController;
+  /// Whether the root has already been moved under the body during the current fall.
+  bool fallPositionUpdate = false;
+
+  template <class F>
+  static void DeclareFields(F& f) {
+    Enemy::DeclareFields(f);
+    f.Field("ragdollController", &EnemyRagdoll::ragdollController);
+  }
+
+  /// Weight while lying and when dead (pin; the muscles get 0.1 more).
+  static constexpr float kLimpWeight = 0.05f;
+  /// Weight at which a fallen ragdoll starts to stand up, and once it stands.
+  static constexpr float kStandUpWeight = 0.65f, kStandingWeight = 0.8f;
+  /// A ragdoll lies this long, in seconds, and is moved under its body after kRootMoveSeconds.
+  static constexpr float kRagdollFallSeconds = 5, kRootMoveSeconds = 3;
+  /// Upward acceleration of every limb, m/s², independent of mass.
+  static constexpr float kLimbLift = 7;
+  /// Physics steps over which one hit's push is spread.
+  static constexpr int kPushSteps = 10;
+  /// How far below the pelvis the ground is looked for, m.
+  static constexpr float kGroundProbe = 0.5f;
+
+  /// Pushes bodyPart's limb by (normalize(direction) + up) × explosionForce, as a velocity
+  /// change in m/s spread over ten physics steps, also when dead. Alive: Enemy's hit.
+  void GetHit(EnemyBodyPart* bodyPart, engine::Vector3 direction, float damage, float explosionForce) override;
+  /// The same push on every pelvis limb, also when dead. Alive: Enemy's knock-down.
+  void GetHitAllBody(float damage, engine::Vector3 direction, float explosionForce) override;
+  void FixedUpdate() override;
+  void Fall() override;
+  void UpdateFall() override;
+  void StandUp() override;
+  void UpdateStandUp() override;
+  /// Like Enemy's death but limp, and the root's rotation lock stays as it is.
+  void Die() override;
+
+  /// Pin weight := weight, muscle weight := weight + 0.1, both clamped to 0..1.
+  void SetPuppetWeights(float weight);
+  /// Adds force × 0.1 (m/s) to target's velocity in each of the next ten physics steps.
+  void AddContiniousForce(engine::Rigidbody* target, engine::Vector3 force);
+  /// The ground 0.5 m under the mean pelvis position, or that position itself.
+  engine::Vector3 FindGroundPosition();
+  /// Facing from the first head part to the first pelvis part, turned about the vertical only.
+  engine::Quaternion FindRotation();
+
+ private:
+  engine::Routine PushOverSteps(engine::Ref<engine::Rigidbody> target, engine::Vector3 force);
+  void MoveRootUnderBody();
+};
+
+}  // namespace game
