@@ -327,6 +327,10 @@ void Enemy::Die() {
   if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceOnDeath);
   // The body was kept upright while alive; now it may topple under physics.
   if (engine::Rigidbody* body = rigidBody.get()) body->SetFreezeRotation(false);
+  ApplyDeadLook();
+}
+
+void Enemy::ApplyDeadLook() {
   const MaterialAsset& dead = ProjectSettings::MaterialEnemyDead();
   const MaterialAsset& hair = ProjectSettings::MaterialColorlessDarkGray();
   for (engine::MeshRenderer* renderer : FindRenderers(transform())) {

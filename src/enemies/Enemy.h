@@ -147,6 +147,8 @@ class Enemy : public EnemyBase {
   virtual void UpdateAnimator();
 
  protected:
+  /// The corpse's look: hair dark grey, faces as they are, every other renderer dead.
+  void ApplyDeadLook();
   /// The fall and death scream, at most one per kScreamCooldown seconds.
   void PlayFallSound();
   /// Applies FaceOnHit and takes health; shared by both hit operations.

@@ -27,12 +27,6 @@ Vector3 PushOf(Vector3 direction, float explosionForce) {
   return (direction.normalized() + Vector3::up()) * explosionForce;
 }
 
-void SetAllSlots(engine::MeshRenderer& renderer, const std::shared_ptr<const engine::Material>& material) {
-  if (!material) return;
-  const int slots = static_cast<int>(renderer.sharedMaterials().size());
-  for (int slot = 0; slot < slots; ++slot) renderer.SetMaterial(slot, material);
-}
-
 }  // namespace
 
 void EnemyRagdoll::SetPuppetWeights(float weight) {
@@ -167,15 +161,7 @@ void EnemyRagdoll::Die() {
   PlayFallSound();
   SetPuppetWeights(kLimpWeight);
   if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceOnDeath);
-  // The same dead look as a plain enemy's corpse: grey hair, the face kept, the rest dead.
-  const MaterialAsset& dead = ProjectSettings::MaterialEnemyDead();
-  const MaterialAsset& hair = ProjectSettings::MaterialColorlessDarkGray();
-  for (engine::MeshRenderer* renderer : FindRenderers(transform())) {
-    if (renderer->CompareTag(TagManager::TagEnemyHair))
-      SetAllSlots(*renderer, hair);
-    else if (!renderer->CompareTag(TagManager::TagEnemyFace))
-      SetAllSlots(*renderer, dead);
-  }
+  ApplyDeadLook();
 }
 
 }  // namespace game
