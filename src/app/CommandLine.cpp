@@ -85,7 +85,7 @@ const std::vector<Flag>& Flags() {
          return std::string();
        }},
       {"autoplay", "[MODE]",
-       "play by itself: tap the start screen and next (MODE tap, the default); MODE idle never shoots", true,
+       "play by itself: tap start, shoot the nearest enemy, tap next (MODE tap, the default); idle never shoots", true,
        [](Options& o, const std::string& v) {
          if (v.empty() || v == "tap") {
            o.autoplay = "tap";
@@ -204,7 +204,7 @@ std::string HelpText() {
     left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
     s += left + f.help + "\n";
   }
-  s += "\nexit codes: 0 done, 1 failed (bad data, scene not loaded), 2 bad command line\n";
+  s += "\nexit codes: 0 done, 1 failed (bad data, scene not loaded, no window or GL context), 2 bad command line\n";
   return s;
 }
 
