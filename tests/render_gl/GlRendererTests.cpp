@@ -10,7 +10,7 @@
 #include <fstream>
 #include <memory>
 
-#include "GlTestContext.h"
+#include "support/GlTestContext.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"

@@ -3,13 +3,11 @@
 // frame takes.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
@@ -24,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/draw/UiRenderer.h"
+#include "support/GlTestContext.h"
 
 namespace {
 
@@ -31,57 +30,15 @@ using namespace engine;
 
 constexpr int kWidth = 320, kHeight = 160;
 
-// One hidden offscreen window with a GL 3.3 core context, or GL ES 3.0 when core fails,
-// shared by every test of the suite and never torn down: closing the last context unloads
-// Mesa's driver, whose caches LeakSanitizer then reports as leaks.
-class GlContext {
- public:
-  GlContext() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("SDL_Init failed: ") + SDL_GetError();
-      return;
-    }
-    struct Attempt {
-      int profile, major, minor;
-      const char* name;
-    };
-    for (Attempt a : {Attempt{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "GL 3.3 core"},
-                      Attempt{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "GL ES 3.0"}}) {
-      SDL_GL_ResetAttributes();
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-      window_ = SDL_CreateWindow("ui draw test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-      if (window_) context_ = SDL_GL_CreateContext(window_);
-      if (context_) break;
-      error_ += std::string(" [") + a.name + ": " + SDL_GetError() + "]";
-      if (window_) SDL_DestroyWindow(window_);
-      window_ = nullptr;
-    }
-    if (context_) SDL_GL_MakeCurrent(window_, context_);
-  }
-  bool ok() const { return context_ != nullptr; }
-  std::string error() const { return "no GL context could be created with SDL's offscreen driver" + error_; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  std::string error_;
-};
-
 struct Rgba {
   int r, g, b, a;
 };
 
 class UiRendererGlTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!context_) context_ = new GlContext();  // never deleted, see GlContext
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(context_->ok()) << context_->error();
+    auto& gl = gltest::GlTestContext::Get(kWidth, kHeight);
+    ASSERT_TRUE(gl.ok()) << gl.error();
     Screen::SetSize(kWidth, kHeight);
     Screen::SetSafeArea({0, 0, kWidth, kHeight});
     assets = std::make_unique<Assets>(DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data"));
@@ -135,7 +92,6 @@ class UiRendererGlTest : public ::testing::Test {
     return n;
   }
 
-  static inline GlContext* context_ = nullptr;
   static constexpr Rgba kClear{0, 0, 64, 255};
   std::unique_ptr<Assets> assets;  // outlives the world (UiRenderer::Of)
   std::unique_ptr<World> world;
