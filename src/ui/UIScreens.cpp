@@ -26,11 +26,7 @@ std::string LevelLabel(int zeroBasedLevel) { return "LEVEL " + std::to_string(ze
 // --- start ------------------------------------------------------------------------------
 
 void UIScreenStart::Awake() {
-  engine::Ref<UIScreenStart> self(this);
-  if (engine::Button* home = buttonHome.get())
-    home->onClick.AddListener([self] {
-      if (UIScreenStart* s = self.get()) s->OnLevelSelect.Invoke();
-    });
+  Wire(buttonHome, this, &UIScreenStart::LevelSelect);
   Wire(buttonStart, this, &UIScreenStart::StartLevel);
 }
 
@@ -48,11 +44,7 @@ void UIScreenStart::SetPlayerBalance(int balance) { SetLabel(textBalance, std::t
 // --- game -------------------------------------------------------------------------------
 
 void UIScreenGame::Awake() {
-  engine::Ref<UIScreenGame> self(this);
-  if (engine::Button* home = buttonHome.get())
-    home->onClick.AddListener([self] {
-      if (UIScreenGame* s = self.get()) s->OnLevelSelect.Invoke();
-    });
+  Wire(buttonHome, this, &UIScreenGame::LevelSelect);
   Wire(buttonRestart, this, &UIScreenGame::RestartLevel);
 }
 

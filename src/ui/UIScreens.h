@@ -36,6 +36,7 @@ class UIScreenStart : public UIScreen {
 
   void SetLevelNumber(int number);
   void SetPlayerBalance(int balance);
+  void LevelSelect() { OnLevelSelect.Invoke(); }
 
   void Awake() override;
   /// Any tap while the start screen is shown starts the level.
@@ -61,6 +62,7 @@ class UIScreenGame : public UIScreen {
   }
 
   void SetLevelNumber(int number);
+  void LevelSelect() { OnLevelSelect.Invoke(); }
   void SetLevelProgress(float value);
   void ShowGameMessage(const std::string& message, UIGameMessageType messageType);
 

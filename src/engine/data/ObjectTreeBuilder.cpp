@@ -85,53 +85,35 @@ GameObject* ObjectTreeBuilder::BuildObject(const Json& entry, Transform* parent)
     Error(std::string("expected an object entry, got ") + JsonTypeName(entry));
     return nullptr;
   }
-  if (entry.contains("template")) return BuildInstance(entry, parent);
+  GameObject* proto = nullptr;
+  if (entry.contains("template") && !(proto = TemplateOf(entry))) return nullptr;
   for (auto it = entry.begin(); it != entry.end(); ++it)
     if (!IsObjectKey(it.key())) {
       Scope s(*this, it.key());
       Error("unknown key \"" + it.key() + "\"");
     }
-  GameObject* o = world_.CreateDormantObject("GameObject", parent);
+  GameObject* o = proto ? world_.InstantiateDormant(*proto, parent) : world_.CreateDormantObject("GameObject", parent);
   if (!parent && onRootCreated_) onRootCreated_(o);
   ApplyCommon(*o, entry);
   if (auto c = entry.find("components"); c != entry.end()) {
     Scope s(*this, "components");
-    ApplyComponents(*o, *c, false);
+    ApplyComponents(*o, *c, /*allowOverride=*/proto != nullptr);
   }
   BuildChildren(*o, entry);
   return o;
 }
 
-GameObject* ObjectTreeBuilder::BuildInstance(const Json& entry, Transform* parent) {
-  GameObject* proto = nullptr;
-  {
-    Scope s(*this, "template");
-    const Json& name = entry["template"];
-    if (!name.is_string()) {
-      Error("template name must be a string");
-      return nullptr;
-    }
-    std::string why;
-    proto = templates_ ? templates_(name.get<std::string>(), true, why) : nullptr;
-    if (!proto) {
-      Error("template \"" + name.get<std::string>() + "\": " + (why.empty() ? "not available" : why));
-      return nullptr;
-    }
+GameObject* ObjectTreeBuilder::TemplateOf(const Json& entry) {
+  Scope s(*this, "template");
+  const Json& name = entry["template"];
+  if (!name.is_string()) {
+    Error("template name must be a string");
+    return nullptr;
   }
-  for (auto it = entry.begin(); it != entry.end(); ++it)
-    if (!IsObjectKey(it.key())) {
-      Scope s(*this, it.key());
-      Error("unknown key \"" + it.key() + "\"");
-    }
-  GameObject* o = world_.InstantiateDormant(*proto, parent);
-  if (!parent && onRootCreated_) onRootCreated_(o);
-  ApplyCommon(*o, entry);
-  if (auto c = entry.find("components"); c != entry.end()) {
-    Scope s(*this, "components");
-    ApplyComponents(*o, *c, true);
-  }
-  BuildChildren(*o, entry);
-  return o;
+  std::string why;
+  GameObject* proto = templates_ ? templates_(name.get<std::string>(), true, why) : nullptr;
+  if (!proto) Error("template \"" + name.get<std::string>() + "\": " + (why.empty() ? "not available" : why));
+  return proto;
 }
 
 void ObjectTreeBuilder::ApplyCommon(GameObject& o, const Json& entry) {

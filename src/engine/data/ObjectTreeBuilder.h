@@ -49,7 +49,8 @@ class ObjectTreeBuilder : public LoadContext {
 
  private:
   GameObject* BuildObject(const Json& entry, Transform* parent);
-  GameObject* BuildInstance(const Json& entry, Transform* parent);
+  /// The prototype an instance entry names, or nullptr after reporting why.
+  GameObject* TemplateOf(const Json& entry);
   void ApplyCommon(GameObject& o, const Json& entry);
   void ApplyTransform(GameObject& o, const Json& t);
   void ApplyComponents(GameObject& o, const Json& list, bool allowOverride);
