@@ -38,58 +38,81 @@ struct JointRig {
   CharacterJoint* joint;
 };
 
-TEST(CharacterJoint, TwistStaysWithinItsRange) {
+// Swings the limb about the joint one way, then the other, about `spinAxis` (world), and
+// records the lowest and highest reading of one joint angle. Bullet stops a limb up to one
+// step's travel (2.3° here) before its limit.
+struct AngleSweep {
+  float least = 0, most = 0;
+};
+AngleSweep Sweep(World& world, JointRig& rig, Vector3 spinAxis, int angleIndex) {
+  AngleSweep sweep;
+  for (float spin : {2.0f, -2.0f}) {
+    Vector3 pivot = rig.limb->transform().TransformPoint(rig.joint->anchor);
+    rig.limb->SetAngularVelocity(spinAxis * spin);
+    rig.limb->SetVelocity(Vector3::Cross(spinAxis * spin, rig.limb->worldCenterOfMass() - pivot));
+    for (int i = 0; i < 60; ++i) {
+      world.Step(0.02);
+      Vector3 a = rig.joint->angles();
+      float v = angleIndex == 0 ? a.x : angleIndex == 1 ? a.y : a.z;
+      sweep.least = std::min(sweep.least, v);
+      sweep.most = std::max(sweep.most, v);
+    }
+  }
+  return sweep;
+}
+
+TEST(CharacterJoint, TwistReachesBothEndsOfItsRangeAndNoFurther) {
+  // A positive twist is a positive turn about the axis (world y here): a one-sided range like
+  // a knee's must not come out mirrored.
   struct Case {
     float low, high;
-  } cases[] = {{-15, 25}, {-60, 10}, {0, 0}};
+  } cases[] = {{-15, 25}, {-60, 10}, {0, 40}, {0, 0}};
   for (const Case& c : cases) {
     World world;
     JointRig rig(world, c.low, c.high, 20);
-    float least = 0, most = 0;
-    for (float spin : {12.0f, -12.0f}) {
-      for (int i = 0; i < 60; ++i) {
-        rig.limb->SetAngularVelocity({0, spin, 0});  // keeps forcing the limit
-        world.Step(0.02);
-        least = std::min(least, rig.joint->angles().x);
-        most = std::max(most, rig.joint->angles().x);
-      }
-    }
-    EXPECT_GE(least, c.low - 3) << c.low << ".." << c.high;
-    EXPECT_LE(most, c.high + 3) << c.low << ".." << c.high;
-    if (c.low < c.high) {
-      EXPECT_NE(least, most) << "the limb turns inside its range";
-    }
+    AngleSweep sweep = Sweep(world, rig, {0, 1, 0}, 0);
+    EXPECT_NEAR(sweep.least, c.low, 2.5f) << c.low << ".." << c.high;
+    EXPECT_NEAR(sweep.most, c.high, 2.5f) << c.low << ".." << c.high;
+    EXPECT_GE(sweep.least, c.low - 0.5f);
+    EXPECT_LE(sweep.most, c.high + 0.5f);
     // The anchor holds: the limb's top stays at the parent.
     EXPECT_NEAR(rig.limb->transform().TransformPoint(rig.joint->anchor).y, -0.5f, 0.02f);
   }
 }
 
-TEST(CharacterJoint, SwingStaysWithinItsCone) {
-  World world;
-  JointRig rig(world, -10, 10, 25);
-  float widest = 0;
-  for (int i = 0; i < 80; ++i) {
-    rig.limb->SetAngularVelocity({0, 0, 8});
-    world.Step(0.02);
-    widest = std::max(widest, std::abs(rig.joint->angles().z));
+TEST(CharacterJoint, SwingStopsAtItsCone) {
+  // swingAxis is world x; the second swing axis is axis × swingAxis = world -z.
+  struct Case {
+    Vector3 spinAxis;
+    int angleIndex;
+  } cases[] = {{{1, 0, 0}, 1}, {{0, 0, 1}, 2}};
+  for (const Case& c : cases) {
+    World world;
+    JointRig rig(world, -10, 10, 25);
+    AngleSweep sweep = Sweep(world, rig, c.spinAxis, c.angleIndex);
+    EXPECT_NEAR(sweep.least, -25, 2.5f) << "angle " << c.angleIndex;
+    EXPECT_NEAR(sweep.most, 25, 2.5f) << "angle " << c.angleIndex;
+    EXPECT_LE(std::max(-sweep.least, sweep.most), 25.5f) << "angle " << c.angleIndex;
   }
-  EXPECT_LE(widest, 28.0f);
-  EXPECT_GT(widest, 5.0f);
 }
 
-TEST(CharacterJoint, DriveTurnsTheLimbToTheTargetAndLimpDriveDoesNot) {
-  Quaternion target = Quaternion::Euler(15, 30, 0);
-  for (float drive : {0.0f, 1.0f}) {
-    World world;
-    JointRig rig(world, -60, 60, 40);
-    rig.joint->SetTargetRotation(target);
-    rig.joint->SetDrive(drive);
-    for (int i = 0; i < 75; ++i) world.Step(0.02);
-    Quaternion rel = Quaternion::Inverse(rig.parent->transform().rotation()) * rig.limb->transform().rotation();
-    if (drive > 0) {
-      EXPECT_LT(Quaternion::Angle(rel, target), 0.6f * Quaternion::Angle(Quaternion::identity(), target));
-    } else {
-      EXPECT_LT(Quaternion::Angle(rel, Quaternion::identity()), 0.5f);
+TEST(CharacterJoint, DriveSettlesTheLimbOnItsTargetAndLimpDriveDoesNot) {
+  // Targets on each joint axis and one mixed; strength 1 settles in about a quarter second.
+  Quaternion targets[] = {Quaternion::Euler(0, 50, 0), Quaternion::Euler(40, 0, 0), Quaternion::Euler(0, 0, 35),
+                          Quaternion::Euler(15, 30, 0)};
+  for (Quaternion target : targets) {
+    for (float drive : {0.0f, 1.0f}) {
+      World world;
+      JointRig rig(world, -60, 60, 60);
+      rig.joint->SetTargetRotation(target);
+      rig.joint->SetDrive(drive);
+      for (int i = 0; i < 25; ++i) world.Step(0.02);
+      Quaternion rel = Quaternion::Inverse(rig.parent->transform().rotation()) * rig.limb->transform().rotation();
+      if (drive > 0) {
+        EXPECT_LT(Quaternion::Angle(rel, target), 2.0f) << target.x << " " << target.y << " " << target.z;
+      } else {
+        EXPECT_LT(Quaternion::Angle(rel, Quaternion::identity()), 0.5f);
+      }
     }
   }
 }
@@ -103,7 +126,7 @@ TEST(CharacterJoint, ReversedAndOutOfRangeLimitsAreMended) {
     rig.limb->SetAngularVelocity({0, 12, 0});
     world.Step(0.02);
   }
-  EXPECT_LE(rig.joint->angles().x, 33.0f);
+  EXPECT_LE(rig.joint->angles().x, 30.5f);
 }
 
 TEST(CharacterJoint, JointWithoutAConnectedBodyOrWhoseParentIsGoneIsInactive) {

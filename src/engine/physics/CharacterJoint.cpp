@@ -21,6 +21,9 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 // stiffness at a quarter of the step rate (12.5 rad/s at 0.02 s) anyway: a stiffer drive
 // would only be cut back, so strength 1 sits just under that cap.
 constexpr float kDriveFrequency = 12.0f;
+// Share of a limit overshoot corrected per step. Bullet's 0.2 lets a swinging limb sink far
+// past its stop; most of it back in one step is still free of jitter.
+constexpr float kStopErp = 0.8f;
 
 btTransform FrameFromAxes(Vector3 anchor, Vector3 axis, Vector3 swingAxis) {
   btVector3 x = ToBt(axis);
@@ -35,11 +38,26 @@ btTransform FrameFromAxes(Vector3 anchor, Vector3 axis, Vector3 swingAxis) {
   return btTransform(basis, ToBt(anchor));
 }
 
-/// The smallest principal moment of inertia of a dynamic body, kg·m²; 0 for a fixed one.
-float SmallestInertia(const btRigidBody& body) {
-  btVector3 inv = body.getInvInertiaDiagLocal();
-  float largestInv = std::max({inv.x(), inv.y(), inv.z()});
-  return largestInv > 0 ? 1.0f / largestInv : 0.0f;
+/// A dynamic body's resistance to turning about world axis `axis` through `pivot`: its
+/// inertia about its centre of mass plus mass × distance², kg·m²; 0 for a fixed body. This is
+/// the measure Bullet's joint spring divides its torque by, so a spring sized with it rings at
+/// the frequency asked for whatever the limb's shape and where its pivot sits.
+float TurningInertia(const btRigidBody& body, const btVector3& axis, const btVector3& pivot) {
+  if (body.getInvMass() <= 0) return 0;
+  float inverse = (body.getInvInertiaTensorWorld() * axis).length();
+  float aboutCentre = inverse > 0 ? 1.0f / inverse : 0.0f;
+  return aboutCentre + (pivot - body.getCenterOfMassPosition()).length2() / body.getInvMass();
+}
+
+/// The inertia the spring on one axis moves: both bodies' turning inertias in series, or the
+/// free one's when the other is fixed (as Bullet combines them).
+float JointInertia(const btRigidBody& a, const btRigidBody& b, const btVector3& axis, const btVector3& pivotA,
+                   const btVector3& pivotB) {
+  float ia = TurningInertia(a, axis, pivotA);
+  float ib = TurningInertia(b, axis, pivotB);
+  if (ia <= 0) return ib;
+  if (ib <= 0) return ia;
+  return ia * ib / (ia + ib);
 }
 
 }  // namespace
@@ -103,7 +121,7 @@ struct CharacterJoint::Solver final : EngineSystem {
     for (CharacterJoint* j : inWorld) {
       btGeneric6DofSpring2Constraint& c = *j->built_->constraint;
       c.calculateTransforms();
-      j->angles_ = Vector3{c.getAngle(0), c.getAngle(1), c.getAngle(2)} * kRadToDeg;
+      j->angles_ = Vector3{c.getAngle(0), c.getAngle(1), c.getAngle(2)} * -kRadToDeg;
       j->active_ = true;
       impl.dynamics.removeConstraint(&c);
     }
@@ -148,31 +166,34 @@ struct CharacterJoint::Solver final : EngineSystem {
                  high, ", swing ", s1, " and ", s2, " degrees");
     }
     st.limitsReported = bad;
-    c.setAngularLowerLimit(btVector3(low, -s1, -s2) * kDegToRad);
-    c.setAngularUpperLimit(btVector3(high, s1, s2) * kDegToRad);
+    // Bullet measures each angle the other way round from the engine's rotations (a limb
+    // turned +10° about the twist axis reads -10°), so the twist range is mirrored for it.
+    c.setAngularLowerLimit(btVector3(-high, -s1, -s2) * kDegToRad);
+    c.setAngularUpperLimit(btVector3(-low, s1, s2) * kDegToRad);
 
     // The drive: a spring per angular axis towards the target's euler angles (the same
-    // XYZ decomposition the constraint measures its angles in).
-    float inertia = 0;
-    for (const btRigidBody* b : {&parentBody, &limbBody}) {
-      float i = SmallestInertia(*b);
-      if (i > 0) inertia = inertia > 0 ? std::min(inertia, i) : i;
-    }
-    bool on = j.drive_ > 0 && inertia > 0;
+    // XYZ decomposition the constraint measures its angles in), sized per axis by the
+    // inertia it turns so every limb answers alike.
+    bool on = j.drive_ > 0;
     btVector3 target(0, 0, 0);
     if (on) {
       btMatrix3x3 rel = st.frameInParent.getBasis().transpose() * btMatrix3x3(ToBt(j.targetRotation_)) *
                         st.frameInLimb.getBasis();
       btGeneric6DofSpring2Constraint::matrixToEulerXYZ(rel, target);
+      c.calculateTransforms(parentBody.getCenterOfMassTransform(), limbBody.getCenterOfMassTransform());
     }
-    float stiffness = j.drive_ * inertia * kDriveFrequency * kDriveFrequency;
-    float damping = 2.0f * std::sqrt(j.drive_) * inertia * kDriveFrequency;
     for (int axisIndex = 0; axisIndex < 3; ++axisIndex) {
       int dof = 3 + axisIndex;
-      c.enableSpring(dof, on);
-      if (!on) continue;
-      c.setStiffness(dof, stiffness, true);
-      c.setDamping(dof, damping, true);
+      c.setParam(BT_CONSTRAINT_STOP_ERP, kStopErp, dof);
+      float inertia = on ? JointInertia(parentBody, limbBody, c.getAxis(axisIndex),
+                                        c.getCalculatedTransformA().getOrigin(),
+                                        c.getCalculatedTransformB().getOrigin())
+                         : 0.0f;
+      bool spring = on && inertia > 0;
+      c.enableSpring(dof, spring);
+      if (!spring) continue;
+      c.setStiffness(dof, j.drive_ * inertia * kDriveFrequency * kDriveFrequency, true);
+      c.setDamping(dof, 2.0f * std::sqrt(j.drive_) * inertia * kDriveFrequency, true);
       c.setEquilibriumPoint(dof, target[axisIndex]);
     }
     return &c;
