@@ -1,5 +1,6 @@
 #include "enemies/EnemyRagdoll.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -71,10 +72,16 @@ void EnemyRagdoll::GetHitAllBody(float damage, Vector3 direction, float explosio
 }
 
 void EnemyRagdoll::FixedUpdate() {
+  // Several parts may share a limb (a hand collider on the forearm's body): each body is
+  // lifted once.
+  liftedBodies_.clear();
   for (const auto& part : bodyParts)
     if (EnemyBodyPart* p = part.get())
-      if (engine::Rigidbody* body = p->Rigidbody())
+      if (engine::Rigidbody* body = p->Rigidbody();
+          body && std::find(liftedBodies_.begin(), liftedBodies_.end(), body) == liftedBodies_.end()) {
+        liftedBodies_.push_back(body);
         body->AddForce(Vector3::up() * kLimbLift, engine::ForceMode::Acceleration);
+      }
 }
 
 void EnemyRagdoll::Fall() {

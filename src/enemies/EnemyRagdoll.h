@@ -5,8 +5,11 @@
 // stands again. The rest of the state machine is Enemy's.
 //
 // Needs at least one Head and one Pelvis body part, each on a limb with a rigid body; the
-// limbs float a little (an upward 7 m/s² against gravity, every physics step, dead or alive).
+// limbs float a little (an upward 7 m/s² against gravity, every physics step, dead or alive;
+// once per limb however many parts it carries).
 #pragma once
+
+#include <vector>
 
 #include "enemies/Enemy.h"
 #include "engine/core/Object.h"
@@ -66,6 +69,7 @@ class EnemyRagdoll : public Enemy {
   engine::Quaternion FindRotation();
 
  private:
+  std::vector<engine::Rigidbody*> liftedBodies_;  // scratch for FixedUpdate, non-owning
   engine::Routine PushOverSteps(engine::Ref<engine::Rigidbody> target, engine::Vector3 force);
   void MoveRootUnderBody();
 };
