@@ -1,5 +1,6 @@
 #include "weapons/Bullet.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -77,7 +78,9 @@ void Bullet::ApplyPaintTrigger(Vector3 /*point*/, engine::Collider& collider) {
   if (impacted_) return;
   impacted_ = true;
   engine::GameObject& target = collider.gameObject();
-  // Paint splashes and trap hits join here with the paint and trap code.
+  // No surface carries a paint trigger yet (painting and trap parts join here, in that order,
+  // before the enemy hit), so every impact reports the missing one and goes on.
+  engine::Log::Info("No PaintTrigger script");
   if (auto* part = target.GetComponent<EnemyBodyPart>())
     if (Enemy* enemy = part->enemy.get()) enemy->GetHit(part, velocity, damage, explosionForce);
   std::vector<WaypointTrigger*> triggers;

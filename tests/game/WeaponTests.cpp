@@ -5,6 +5,7 @@
 #include "LevelBuilder.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/ui/Button.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "game/TagManager.h"
+#include "engine/core/Log.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponSocket.h"
@@ -149,7 +151,7 @@ TEST_F(WeaponTest, AFastBulletHitsAThinWallItWouldJumpOver) {
   EXPECT_NE(world().Find("Spark(Clone)"), nullptr);  // the impact effect
 }
 
-TEST_F(WeaponTest, ImpactHitsTheEnemyPartThenTheTriggersOnceAndMissesDieUnseen) {
+TEST_F(WeaponTest, ImpactReportsTheMissingPaintTriggerHitsThePartThenTheTriggersOnceAndMissesDieUnseen) {
   std::vector<std::string> log;
   GameObject* enemyObj = world().CreateDormantObject("Enemy");
   auto* enemy = enemyObj->AddComponent<TargetEnemy>();
@@ -163,10 +165,14 @@ TEST_F(WeaponTest, ImpactHitsTheEnemyPartThenTheTriggersOnceAndMissesDieUnseen) 
   auto* trigger = head->AddComponent<RecordingTrigger>();
   trigger->log = &log;
   world().MakeLive(*enemyObj);
+  int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) {
+    if (line == "No PaintTrigger script") log.emplace_back(line);
+  });
   Weapon& w = MakeWeapon(40);
   ASSERT_TRUE(w.Shoot({0, 0, 8}));
   Frames(30);
-  EXPECT_EQ(log, (std::vector<std::string>{"enemy hit on Head for 7", "Head.Activate"}));
+  engine::Log::RemoveSink(sink);
+  EXPECT_EQ(log, (std::vector<std::string>{"No PaintTrigger script", "enemy hit on Head for 7", "Head.Activate"}));
 
   // A bullet that finds nothing dies after its lifetime, without an effect.
   w.shootCooldownCurrent = 0;
