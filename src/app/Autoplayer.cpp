@@ -2,6 +2,7 @@
 
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
+#include "engine/physics/Collider.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/core/Screen.h"
@@ -75,14 +76,19 @@ bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level) {
   for (const auto& ref : level.enemies) {
     auto* enemy = dynamic_cast<game::Enemy*>(ref.get());
     if (!enemy || enemy->state == game::EnemyState::Die) continue;
-    // Aim at the torso (the largest part) when there is one, else at any part.
+    // Aim at the first torso part (the largest, found first from the root) when there is
+    // one, else at any part; at its collider's centre, since a limb's origin is its joint.
     game::EnemyBodyPart* target = nullptr;
     for (const auto& part : enemy->bodyParts) {
       if (!part) continue;
-      if (!target || part->bodyPartType == game::EnemyBodyPartType::Body) target = part.get();
+      if (!target || (part->bodyPartType == game::EnemyBodyPartType::Body &&
+                      target->bodyPartType != game::EnemyBodyPartType::Body))
+        target = part.get();
     }
     if (!target) continue;
-    engine::Vector3 p = target->transform().position();
+    engine::Collider* collider = target->Collider();
+    engine::Vector3 p = collider ? collider->transform().TransformPoint(collider->center())
+                                 : target->transform().position();
     float d = engine::Vector3::Distance(eye, p);
     engine::Vector3 screen = camera->WorldToScreenPoint(p);
     bool inView = screen.z > 0 && screen.x >= 0 && screen.y >= 0 && screen.x < engine::Screen::width() &&
