@@ -54,6 +54,9 @@ void Session::StartUp(const Options& options) {
 
 Session::Session(const Options& options) : world_(options.seed), loader_(world_, DataFolder(options)) {
   levels_ = options.levels < 0 && options.demo ? kDemoLevels : options.levels;
+  // A level that cannot be built ends the run: the game has nothing to show instead, and
+  // waiting for it would run forever.
+  world_.sceneLoadFailed.AddListener([this](const std::string&) { sceneFailed_ = true; });
 }
 
 std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& addBackEnds) {
@@ -78,6 +81,7 @@ std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& a
 }
 
 bool Session::BeforeFrame() {
+  if (sceneFailed_) return false;
   if (player_) {
     player_->BeforeFrame();
     return !player_->done();

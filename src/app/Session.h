@@ -44,8 +44,11 @@ class Session {
   engine::World& world() { return world_; }
 
   /// Call before every frame: queues the autoplayer's taps. False when the run is over:
-  /// the autoplayer played its levels, or --levels levels are finished.
+  /// the autoplayer played its levels, --levels levels are finished, or a scene failed to
+  /// load.
   bool BeforeFrame();
+  /// A scene failed to load during the run (the run then ends with exit code 1).
+  bool sceneFailed() const { return sceneFailed_; }
   /// Call after every frame.
   void AfterFrame();
   /// Ends the run: the application-quit step (the game saves and flushes analytics) when
@@ -64,6 +67,7 @@ class Session {
   LevelReport report_{world_};
   std::unique_ptr<Autoplayer> player_;
   int levels_ = -1;  // stop after this many finished levels; -1: no limit
+  bool sceneFailed_ = false;
 };
 
 }  // namespace app

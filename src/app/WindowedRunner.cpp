@@ -114,6 +114,7 @@ int RunWindowed(const Options& options) {
   session->Finish(!platform->quitNotified());
   double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   session->PrintSummary(options, frames, capture ? options.fps : (realSeconds > 0 ? frames / realSeconds : 0));
+  if (session->sceneFailed()) exitCode = 1;
   session.reset();  // the renderers' GL objects go while the context still exists
   return exitCode;
 }

@@ -9,6 +9,8 @@
 
 namespace {
 
+using testing_support::BinaryPath;
+using testing_support::RunCommand;
 using testing_support::RunSplashrush;
 using testing_support::SourceDir;
 using testing_support::TempDir;
@@ -119,6 +121,24 @@ TEST(Binary, IdleAutoplayNeverShootsAndLosesToTheEnemy) {
   EXPECT_EQ(lines[0]["result"], "lose");
   EXPECT_EQ(lines[0]["kills"], 0);
   EXPECT_EQ(lines[0]["coins"], 0);
+}
+
+TEST(Binary, ALevelThatCannotBeBuiltEndsTheRunWithExitOne) {
+  // The enemy template names a limb that does not exist, so the first level cannot be built.
+  TempDir data, prefs;
+  fs::copy(fs::path(SourceDir()) / "data", data.path(), fs::copy_options::recursive);
+  fs::path enemy = data.path() / "templates" / "enemies" / "Ragdoll.json";
+  std::string text = ReadFile(enemy);
+  size_t at = text.find("\"Ragdoll/Head\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 14, "\"Ragdoll/Hed\"");
+  std::ofstream(enemy) << text;
+  // Bounded: a run that waits for the level forever fails here instead of hanging.
+  auto r = RunCommand("timeout 60 '" + BinaryPath() + "' --headless --autoplay --levels 1 --data '" +
+                      data.path().string() + "' --prefs '" + prefs.path().string() + "'");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("Scene \"Level01\" not loaded"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Ragdoll/Hed"), std::string::npos) << r.err;
 }
 
 }  // namespace

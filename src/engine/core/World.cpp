@@ -321,12 +321,14 @@ void World::UnloadScene() {
 bool World::LoadSceneNow(const std::string& name) {
   if (!sceneLoader_) {
     Log::Error("Scene \"", name, "\" not loaded: no scene loader is installed");
+    sceneLoadFailed.Invoke(name);
     return false;
   }
   std::vector<GameObject*> roots;
   std::string error;
   if (!sceneLoader_(*this, name, roots, error)) {
     Log::Error("Scene \"", name, "\" not loaded: ", error);
+    sceneLoadFailed.Invoke(name);
     return false;
   }
   UnloadScene();

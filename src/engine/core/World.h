@@ -99,6 +99,8 @@ class World {
   const std::string& sceneName() const { return sceneName_; }
   /// Raised after a new scene's Awake calls and before its Start calls.
   Event<const std::string&> sceneLoaded;
+  /// Raised with the scene's name when a load (now or deferred) fails; the error is logged.
+  Event<const std::string&> sceneLoadFailed;
 
   // --- application ---
   /// OnApplicationQuit to every live component.
