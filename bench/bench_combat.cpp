@@ -1,16 +1,18 @@
 // What a combat frame costs: the game's components and physics layer against raw Bullet
 // stepping the same bodies.
 //
-// Scene: a ground box on the Ground layer; 100 ragdoll enemies in a jittered 10 × 10 grid,
-// 2 m apart, standing (an 80 kg kinematic root capsule and eleven dynamic limbs joined by ten
-// CharacterJoints, driven towards their standing pose); 200 bullets in flight, made from the
-// four bullet templates and fired from a ring of spots around the crowd at random limbs.
+// Scene: a ground box on the Ground layer; 100 ragdoll enemies (templates/enemies/Ragdoll: a
+// kinematic root capsule, an animated skeleton, eleven dynamic limbs joined by ten
+// CharacterJoints, body models following the limbs) in a jittered 10 × 10 grid 2 m apart,
+// idling (no player to chase); 200 bullets in flight, made from the four bullet templates and
+// fired from a ring of spots around the crowd at random points of it.
 // Bullets that hit or expire are replaced after every frame, as a player would keep firing.
 // Enemies are given more health than any burst takes, so that the crowd keeps standing and
 // every measured second looks alike.
 //
 //   game   World::Step at 60 fps (1/60 s frames, 0.02 s physics step): the enemies' state
-//          machines, ragdoll controllers and limb lift, the bullets' look-ahead rays and
+//          machines, animators, ragdoll controllers, limb lift and body models following
+//          the limbs, the bullets' look-ahead rays and
 //          lifetimes, impact effects, transform sync, the Bullet step, pose write-back and
 //          contact events; plus the refill of the bullets. 60 frames (1 s) per iteration.
 //   raw    a plain btDiscreteDynamicsWorld with the same rigid bodies (shapes, masses, poses,
@@ -38,8 +40,6 @@
 #include <string>
 #include <vector>
 
-#include "enemies/EnemyBehaviour.h"
-#include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyRagdoll.h"
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/RegisterAudio.h"
@@ -48,7 +48,6 @@
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/Rigidbody.h"
@@ -77,126 +76,6 @@ constexpr int kStepsPerIteration = 50;  // the same simulated second
 constexpr int kWarmUpFrames = 60;
 const char* const kBulletTemplates[] = {"bullets/PistolBullet", "bullets/MinigunBullet", "bullets/Pellet",
                                         "bullets/Rocket"};
-
-// --- the enemy (built in code until the shipped template lands) ----------------------------
-
-/// One limb of the humanoid: its body, shape, hit zone and joint to its parent limb.
-struct LimbSpec {
-  const char* name;
-  const char* parent;  // the limb its joint connects to; null: the pelvis, free
-  Vector3 position;    // standing pose, relative to the enemy's root, m
-  float mass;          // kg
-  enum Shape { Box, Sphere, Capsule } shape;
-  Vector3 center;      // collider centre, limb local, m
-  Vector3 size;        // Box: size; Sphere: x = radius; Capsule: x = radius, y = height
-  game::EnemyBodyPartType part;
-  Vector3 axis, swingAxis;
-  float twistLow, twistHigh, swing1, swing2;  // degrees
-  // An extra hit zone on a child object (hand, foot), offset from the limb, m.
-  enum Extra { None, Hand, Foot } extra = None;
-};
-
-using PT = game::EnemyBodyPartType;
-constexpr Vector3 kX{1, 0, 0}, kY{0, 1, 0}, kMinusX{-1, 0, 0}, kMinusY{0, -1, 0};
-const LimbSpec kLimbs[] = {
-    {"Pelvis", nullptr, {0, 1.0f, 0}, 12, LimbSpec::Box, {}, {0.34f, 0.22f, 0.22f}, PT::Pelvis, kY, kX, 0, 0, 0, 0},
-    {"Spine", "Pelvis", {0, 1.1f, 0}, 14, LimbSpec::Box, {0, 0.2f, 0}, {0.36f, 0.4f, 0.24f}, PT::Body, kY, kX, -30, 30, 30, 25},
-    {"Head", "Spine", {0, 1.52f, 0}, 5, LimbSpec::Sphere, {0, 0.16f, 0}, {0.14f, 0, 0}, PT::Head, kY, kX, -50, 50, 40, 30},
-    {"UpperArmL", "Spine", {-0.26f, 1.46f, 0}, 2.5f, LimbSpec::Capsule, {0, -0.15f, 0}, {0.06f, 0.3f, 0}, PT::Body, kX, kMinusY, -150, 50, 60, 80},
-    {"LowerArmL", "UpperArmL", {-0.26f, 1.16f, 0}, 1.5f, LimbSpec::Capsule, {0, -0.13f, 0}, {0.05f, 0.26f, 0}, PT::Body, kMinusX, kMinusY, -5, 140, 10, 5, LimbSpec::Hand},
-    {"UpperArmR", "Spine", {0.26f, 1.46f, 0}, 2.5f, LimbSpec::Capsule, {0, -0.15f, 0}, {0.06f, 0.3f, 0}, PT::Body, kX, kMinusY, -150, 50, 60, 80},
-    {"LowerArmR", "UpperArmR", {0.26f, 1.16f, 0}, 1.5f, LimbSpec::Capsule, {0, -0.13f, 0}, {0.05f, 0.26f, 0}, PT::Body, kMinusX, kMinusY, -5, 140, 10, 5, LimbSpec::Hand},
-    {"UpperLegL", "Pelvis", {-0.1f, 0.92f, 0}, 7, LimbSpec::Capsule, {0, -0.21f, 0}, {0.08f, 0.42f, 0}, PT::Body, kX, kMinusY, -100, 30, 30, 40},
-    {"LowerLegL", "UpperLegL", {-0.1f, 0.5f, 0}, 4, LimbSpec::Capsule, {0, -0.2f, 0}, {0.065f, 0.4f, 0}, PT::Body, kX, kMinusY, -5, 140, 5, 5, LimbSpec::Foot},
-    {"UpperLegR", "Pelvis", {0.1f, 0.92f, 0}, 7, LimbSpec::Capsule, {0, -0.21f, 0}, {0.08f, 0.42f, 0}, PT::Body, kX, kMinusY, -100, 30, 30, 40},
-    {"LowerLegR", "UpperLegR", {0.1f, 0.5f, 0}, 4, LimbSpec::Capsule, {0, -0.2f, 0}, {0.065f, 0.4f, 0}, PT::Body, kX, kMinusY, -5, 140, 5, 5, LimbSpec::Foot},
-};
-
-/// A dormant enemy tree like the shipped ragdoll enemy: the root (kinematic body, walk
-/// capsule, the enemy and its controller), the pose to follow under "Model" as plain
-/// transforms, and the limbs under "Ragdoll".
-GameObject* BuildEnemy(World& world) {
-  GameObject* root = world.CreateDormantObject("Enemy");
-  root->SetTag("Enemy");
-  root->SetLayer(game::TagManager::LayerEnemyWalkCollider);
-  auto* body = root->AddComponent<Rigidbody>();
-  body->SetMass(80);
-  body->SetKinematic(true);
-  body->SetUseGravity(false);
-  body->SetFreezeRotation(true);
-  auto* capsule = root->AddComponent<CapsuleCollider>();
-  capsule->SetCenter({0, 0.9f, 0});
-  capsule->SetRadius(0.35f);
-  capsule->SetHeight(1.8f);
-  auto* enemy = root->AddComponent<game::EnemyRagdoll>();
-  root->AddComponent<game::EnemyBehaviour>();
-  auto* controller = root->AddComponent<packages::RagdollController>();
-  controller->SetPinWeight(0.8f);
-  controller->SetMuscleWeight(0.9f);
-  enemy->ragdollController = controller;
-
-  Transform& model = world.CreateDormantObject("Model", &root->transform())->transform();
-  Transform& limbs = world.CreateDormantObject("Ragdoll", &root->transform())->transform();
-  std::map<std::string, Rigidbody*> byName;
-  for (const LimbSpec& s : kLimbs) {
-    Transform& target = world.CreateDormantObject(s.name, &model)->transform();
-    target.SetLocalPosition(s.position);
-    GameObject* limb = world.CreateDormantObject(s.name, &limbs);
-    limb->SetTag("Enemy");
-    limb->SetLayer(game::TagManager::LayerEnemyBodyCollider);
-    limb->transform().SetLocalPosition(s.position);
-    auto* rb = limb->AddComponent<Rigidbody>();
-    rb->SetMass(s.mass);
-    rb->SetDrag(0.1f);
-    rb->SetAngularDrag(0.5f);
-    Collider* collider = nullptr;
-    if (s.shape == LimbSpec::Box) {
-      auto* c = limb->AddComponent<BoxCollider>();
-      c->SetSize(s.size);
-      collider = c;
-    } else if (s.shape == LimbSpec::Sphere) {
-      auto* c = limb->AddComponent<SphereCollider>();
-      c->SetRadius(s.size.x);
-      collider = c;
-    } else {
-      auto* c = limb->AddComponent<CapsuleCollider>();
-      c->SetRadius(s.size.x);
-      c->SetHeight(s.size.y);
-      collider = c;
-    }
-    collider->SetCenter(s.center);
-    limb->AddComponent<game::EnemyBodyPart>()->bodyPartType = s.part;
-    if (s.parent) {
-      auto* j = limb->AddComponent<CharacterJoint>();
-      j->connectedBody = byName.at(s.parent);
-      j->axis = s.axis;
-      j->swingAxis = s.swingAxis;
-      j->twistLowLimit = s.twistLow;
-      j->twistHighLimit = s.twistHigh;
-      j->swing1Limit = s.swing1;
-      j->swing2Limit = s.swing2;
-    }
-    if (s.extra != LimbSpec::None) {
-      GameObject* zone = world.CreateDormantObject(s.extra == LimbSpec::Hand ? "Hand" : "Foot", &limb->transform());
-      zone->SetTag("Enemy");
-      zone->SetLayer(game::TagManager::LayerEnemyBodyCollider);
-      if (s.extra == LimbSpec::Hand) {
-        zone->transform().SetLocalPosition({0, -0.29f, 0});
-        zone->transform().SetLocalScale({0.12f, 0.12f, 0.12f});
-        zone->AddComponent<SphereCollider>();
-        zone->AddComponent<game::EnemyBodyPart>()->bodyPartType = PT::Hand;
-      } else {
-        zone->transform().SetLocalPosition({0, -0.45f, 0.05f});
-        zone->transform().SetLocalScale({0.1f, 0.06f, 0.22f});
-        zone->AddComponent<BoxCollider>();
-        zone->AddComponent<game::EnemyBodyPart>()->bodyPartType = PT::Foot;
-      }
-    }
-    byName[s.name] = rb;
-    controller->muscles.push_back({&target, rb, 1, 1});
-  }
-  return root;
-}
 
 // --- shared layout ---------------------------------------------------------------------------
 
@@ -244,6 +123,8 @@ struct GameScene {
   GameScene() : loader(world, DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data")) {
     std::vector<std::string> errors;
     if (!loader.LoadProjectSettings(errors)) Fail("project settings", errors);
+    GameObject* enemyTemplate = loader.GetTemplate("enemies/Ragdoll", errors);
+    if (!enemyTemplate) Fail("enemies/Ragdoll", errors);
     for (const char* name : kBulletTemplates) {
       GameObject* t = loader.GetTemplate(name, errors);
       if (!t) Fail(name, errors);
@@ -256,11 +137,9 @@ struct GameScene {
     ground->AddComponent<BoxCollider>()->SetSize({120, 1, 120});
 
     for (const Placement& p : Crowd()) {
-      GameObject* e = BuildEnemy(world);
-      e->transform().SetPositionAndRotation(p.position, p.rotation);
+      GameObject* e = Instantiate(*enemyTemplate, p.position, p.rotation);
       // A burst must not end the scene: the crowd stays standing however often it is hit.
       e->GetComponent<game::EnemyRagdoll>()->Health = 1e9f;
-      world.MakeLive(*e);
       enemies.emplace_back(e);
     }
     Refill();
@@ -345,6 +224,7 @@ struct RawScene {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btCompoundShape> compound;
     btVector3 restCom{0, 0, 0};  // where the standing pose puts the centre of mass (limbs)
+    float pinShare = 0;          // share of the gap to restCom closed per step (limbs)
     bool limb = false;
   };
   struct Shell {
@@ -363,14 +243,16 @@ struct RawScene {
 
     std::map<const Rigidbody*, btRigidBody*> made;
     for (const Ref<GameObject>& e : scene.enemies) {
+      // The controller's weights as the game would apply them to a standing enemy.
+      const auto& controller = *e->GetComponent<packages::RagdollController>();
+      float pin = controller.pinWeight(), muscle = controller.muscleWeight();
       std::vector<Rigidbody*> bodies;
       e->GetComponentsInChildren(bodies);
-      for (Rigidbody* rb : bodies) made[rb] = Add(*rb);
-    }
-    for (const Ref<GameObject>& e : scene.enemies) {
+      for (Rigidbody* rb : bodies) made[rb] = Add(*rb, 0.5f * pin * pin * pin);
       std::vector<CharacterJoint*> joints;
       e->GetComponentsInChildren(joints);
-      for (CharacterJoint* j : joints) Join(*j, *made.at(j->connectedBody.get()), *made.at(j->GetComponent<Rigidbody>()));
+      for (CharacterJoint* j : joints)
+        Join(*j, *made.at(j->connectedBody.get()), *made.at(j->GetComponent<Rigidbody>()), muscle);
     }
     for (int i = 0; i < kBulletsInFlight; ++i) {
       const GameObject& t = *scene.bulletTemplates[i % scene.bulletTemplates.size()];
@@ -400,7 +282,7 @@ struct RawScene {
     dynamics.removeRigidBody(groundBody.get());
   }
 
-  btRigidBody* Add(const Rigidbody& rb) {
+  btRigidBody* Add(const Rigidbody& rb, float pinShare) {
     Body record;
     std::vector<Collider*> colliders;
     rb.gameObject().GetComponentsInChildren(colliders);
@@ -453,6 +335,7 @@ struct RawScene {
       b.setActivationState(DISABLE_DEACTIVATION);
       record.limb = true;
       record.restCom = b.getCenterOfMassPosition();
+      record.pinShare = pinShare;
     } else {
       b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       b.setActivationState(DISABLE_DEACTIVATION);
@@ -463,7 +346,7 @@ struct RawScene {
     return &b;
   }
 
-  void Join(const CharacterJoint& j, btRigidBody& parent, btRigidBody& limb) {
+  void Join(const CharacterJoint& j, btRigidBody& parent, btRigidBody& limb, float drive) {
     btTransform jointWorld(PoseOf(j.transform()).getBasis() * JointBasis(j.axis, j.swingAxis),
                            Bt(j.transform().TransformPoint(j.anchor)));
     btTransform frameA = parent.getCenterOfMassTransform().inverse() * jointWorld;
@@ -475,8 +358,8 @@ struct RawScene {
     c->setAngularLowerLimit(btVector3(-j.twistHighLimit, -j.swing1Limit, -j.swing2Limit) * kDeg);
     c->setAngularUpperLimit(btVector3(-j.twistLowLimit, j.swing1Limit, j.swing2Limit) * kDeg);
     c->calculateTransforms();
-    // The drive at the template's muscle weight, sized like the game's, holding the rest pose.
-    constexpr float kDrive = 0.9f, kFrequency = 12;
+    // The drive at the enemy's muscle weight, sized like the game's, holding the rest pose.
+    constexpr float kFrequency = 12;
     for (int axis = 0; axis < 3; ++axis) {
       int dof = 3 + axis;
       c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, dof);
@@ -484,8 +367,8 @@ struct RawScene {
       float ib = TurningInertia(limb, c->getAxis(axis), c->getCalculatedTransformB().getOrigin());
       float inertia = ia * ib / (ia + ib);
       c->enableSpring(dof, true);
-      c->setStiffness(dof, kDrive * inertia * kFrequency * kFrequency, true);
-      c->setDamping(dof, 2 * std::sqrt(kDrive) * inertia * kFrequency, true);
+      c->setStiffness(dof, drive * inertia * kFrequency * kFrequency, true);
+      c->setDamping(dof, 2 * std::sqrt(drive) * inertia * kFrequency, true);
       c->setEquilibriumPoint(dof, 0);
     }
     dynamics.addConstraint(c.get(), true);
@@ -503,13 +386,12 @@ struct RawScene {
   }
 
   void Step() {
-    // The pin at the template's weight (0.8): a share of the gap to the pose each step.
-    constexpr float kShare = 0.5f * 0.8f * 0.8f * 0.8f;
+    // The pin: a share of the gap to the standing pose each step.
     for (Body& b : bodies) {
       if (!b.limb) continue;
       btRigidBody& body = *b.body;
       btVector3 v = body.getLinearVelocity();
-      body.setLinearVelocity(v + ((b.restCom - body.getCenterOfMassPosition()) / kStep - v) * kShare);
+      body.setLinearVelocity(v + ((b.restCom - body.getCenterOfMassPosition()) / kStep - v) * b.pinShare);
     }
     for (Shell& s : shells) {
       s.age += kStep;
