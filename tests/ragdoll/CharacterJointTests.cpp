@@ -5,7 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -146,6 +148,52 @@ TEST(CharacterJoint, JointWithoutAConnectedBodyOrWhoseParentIsGoneIsInactive) {
   EXPECT_FALSE(rig.joint->isActive());
   rig.limb->SetAngularVelocity({0, 5, 0});
   world.Step(0.02);  // free limb: no use of the deleted body
+}
+
+// The joint stays in the simulation between steps; whatever rebuilds or removes one of its
+// bodies in between must leave it consistent.
+TEST(CharacterJoint, HoldsItsAnchorWhenTheLimbIsRebuiltBetweenSteps) {
+  World world;
+  JointRig rig(world, -10, 10, 10);
+  world.Step(0.02);
+  // A weight below moves the limb's centre of mass: its body is rebuilt around it.
+  GameObject* weight = world.CreateObject("Weight", &rig.limb->transform());
+  weight->transform().SetLocalPosition({0, -0.6f, 0});
+  weight->AddComponent<SphereCollider>()->SetRadius(0.2f);
+  rig.limb->SetVelocity({2, 0, 0});
+  for (int i = 0; i < 30; ++i) world.Step(0.02);
+  EXPECT_TRUE(rig.joint->isActive());
+  Vector3 top = rig.limb->transform().TransformPoint(rig.joint->anchor);
+  EXPECT_NEAR((top - Vector3{0, -0.5f, 0}).magnitude(), 0, 0.02f);
+  EXPECT_LE(std::fabs(rig.joint->angles().y), 10.5f);
+}
+
+/// Disables a body as soon as its own object touches something.
+class DisableOnContact : public Component {
+ public:
+  Rigidbody* victim = nullptr;
+  void OnCollisionEnter(const Collision&) override {
+    if (victim) victim->SetEnabled(false);
+    victim = nullptr;
+  }
+};
+
+TEST(CharacterJoint, ParentDisabledFromAContactCallbackFreesTheLimb) {
+  World world;
+  JointRig rig(world, -10, 10, 10);
+  GameObject* ball = world.CreateObject("Ball");
+  ball->transform().SetPosition({0, 0.9f, 0});
+  ball->AddComponent<SphereCollider>()->SetRadius(0.2f);
+  ball->AddComponent<Rigidbody>();
+  ball->AddComponent<DisableOnContact>()->victim = rig.parent;
+  for (int i = 0; i < 30 && rig.parent->isActiveAndEnabled(); ++i) world.Step(0.02);
+  ASSERT_FALSE(rig.parent->isActiveAndEnabled()) << "the ball never landed on the parent";
+  // The angles of the step the joint last held in stay readable.
+  EXPECT_LE(std::fabs(rig.joint->angles().x), 10.5f);
+  rig.limb->SetVelocity({0, -1, 0});
+  for (int i = 0; i < 10; ++i) world.Step(0.02);
+  EXPECT_FALSE(rig.joint->isActive());
+  EXPECT_LT(rig.limb->transform().position().y, -1.15f) << "the limb moves off freely";
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 void Transform::MarkDirty() {
+  if (mirrored) ++changeCount_;
   hasChanged = true;
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
@@ -151,8 +152,10 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-  SetRotation(q);
-  SetPosition(p);
+  // SetRotation then SetPosition, with one pass over the subtree instead of two.
+  localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkDirty();
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float angleDeg) {

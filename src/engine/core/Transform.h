@@ -4,6 +4,7 @@
 // the object or one of its ancestors changed. Euler angles are in degrees.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,12 @@ class Transform : public Object {
   /// Set whenever this transform or an ancestor changes; whoever mirrors transforms
   /// (physics) clears it after reading.
   bool hasChanged = true;
+  /// Internal: set by whoever mirrors this transform (physics); only the changes of
+  /// mirrored transforms count in changeCount().
+  bool mirrored = false;
+  /// Counts the raisings of hasChanged on mirrored transforms (all worlds): a mirror that saw
+  /// the same count last time knows none of its flags has been raised since.
+  static uint64_t changeCount() { return changeCount_; }
 
   /// Internal: pose write-back from the physics step; does not raise hasChanged.
   void SetWorldPoseFromSimulation(Vector3 p, Quaternion q);
@@ -93,6 +100,7 @@ class Transform : public Object {
   void MarkDirty();
   void UpdateWorld() const;
 
+  static inline uint64_t changeCount_ = 0;
   GameObject* gameObject_;  // non-owning: the transform is a member of its object
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;  // non-owning; the world owns every object

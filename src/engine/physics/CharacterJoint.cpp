@@ -62,23 +62,39 @@ float JointInertia(const btRigidBody& a, const btRigidBody& b, const btVector3& 
 
 }  // namespace
 
-struct CharacterJoint::Built {
+struct CharacterJoint::Built final : BodyUser {
   // Joint frames in each object's own frame (unscaled): the centre of mass may move when
-  // colliders change, so the Bullet frames are derived from these before every step.
+  // colliders change, so the Bullet frames are derived from these whenever the constraint
+  // enters the world (a body whose colliders change leaves the world first).
   btTransform frameInParent;
   btTransform frameInLimb;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
   const btRigidBody* parentBody = nullptr;  // what the constraint was made for (identity only)
   const btRigidBody* limbBody = nullptr;
+  // The two bodies while the constraint is in the Bullet world, else null. Non-owning:
+  // either tells BodyLeaving before it leaves the world.
+  BodyRecord* parentRecord = nullptr;
+  BodyRecord* limbRecord = nullptr;
+  Solver* solver = nullptr;  // non-owning: the world's system outlives its objects
+  CharacterJoint* joint = nullptr;  // non-owning: the owner of this state
+  // Both bodies' centre-of-mass poses after the last step, for measuring the angles.
+  btTransform afterA, afterB;
+  // The limits as last handed to Bullet (designer values, before mending), to notice edits.
+  float low = NAN, high = NAN, swing1 = NAN, swing2 = NAN;
   bool limitsReported = false;
+
+  bool inWorld() const { return parentRecord != nullptr; }
+  void BodyLeaving(BodyRecord&) override;
 };
 
 /// The joints of one world. Bullet constraints point straight at the bodies, and the
-/// engine deletes a body the moment its Rigidbody is disabled, from any callback; so a
-/// constraint is in the Bullet world only inside the step itself (Bullet's tick callbacks,
-/// where no game code runs) and is rebuilt against the live bodies each step.
+/// engine deletes or rebuilds a body the moment its Rigidbody or colliders change, from
+/// any callback. A constraint therefore stays in the Bullet world only while both its
+/// bodies do: each body tells its joints (BodyUser) before it leaves, and they take their
+/// constraint out at once; the next step puts it back against the live bodies. In a steady
+/// scene the constraints stay put, so a step costs no adding and removing.
 struct CharacterJoint::Solver final : EngineSystem {
-  explicit Solver(PhysicsWorld& physics) : impl(physics.impl()) {
+  explicit Solver(PhysicsWorld& physics) : physics(physics), impl(physics.impl()) {
     impl.dynamics.setInternalTickCallback(&PreTick, this, true);
     impl.dynamics.setInternalTickCallback(&PostTick, this, false);
   }
@@ -89,49 +105,64 @@ struct CharacterJoint::Solver final : EngineSystem {
     return world.AddSystem(std::make_unique<Solver>(physics));
   }
 
-  static void PreTick(btDynamicsWorld* w, btScalar) { static_cast<Solver*>(w->getWorldUserInfo())->AddJoints(); }
-  static void PostTick(btDynamicsWorld* w, btScalar) { static_cast<Solver*>(w->getWorldUserInfo())->RemoveJoints(); }
+  static void PreTick(btDynamicsWorld* w, btScalar) { static_cast<Solver*>(w->getWorldUserInfo())->BeforeStep(); }
+  static void PostTick(btDynamicsWorld* w, btScalar) { static_cast<Solver*>(w->getWorldUserInfo())->AfterStep(); }
 
-  BodyRecord* RecordFor(const Rigidbody* rb) const {
-    if (!rb) return nullptr;
-    // A linear search: a handful of joints against the bodies of one scene, once a step.
-    for (const auto& b : impl.bodies)
-      if (b->kind == BodyKind::Rigid && b->rigidbody == rb) return b->inWorld && b->object ? b.get() : nullptr;
-    return nullptr;
+  /// The body's record when it is in the simulation, else nullptr.
+  BodyRecord* LiveRecord(const Rigidbody* rb) const {
+    BodyRecord* b = rb ? physics.BodyOf(*rb) : nullptr;
+    return b && b->kind == BodyKind::Rigid && b->inWorld && b->object ? b : nullptr;
   }
 
-  void AddJoints() {
-    inWorld.clear();
+  void BeforeStep() {
     for (CharacterJoint* j : joints) {
       j->active_ = false;
-      Rigidbody* limb = j->GetComponent<Rigidbody>();
-      Rigidbody* parent = j->connectedBody.get();
-      if (!limb || limb == parent) continue;
-      BodyRecord* pb = RecordFor(parent);
-      BodyRecord* lb = RecordFor(limb);
-      if (!pb || !lb || (!pb->dynamic && !lb->dynamic)) continue;
-      if (btGeneric6DofSpring2Constraint* c = Prepare(*j, *pb, *lb)) {
-        impl.dynamics.addConstraint(c, true);
-        inWorld.push_back(j);
+      Rigidbody* limb = j->limbBody_.get();
+      if (!limb) {
+        limb = j->GetComponent<Rigidbody>();
+        j->limbBody_ = limb;
       }
+      Rigidbody* parent = j->connectedBody.get();
+      BodyRecord* pb = limb != parent ? LiveRecord(parent) : nullptr;
+      BodyRecord* lb = pb ? LiveRecord(limb) : nullptr;
+      bool usable = lb && (pb->dynamic || lb->dynamic);
+      Built* st = j->built_.get();
+      if (st && st->inWorld() && (!usable || st->parentRecord != pb || st->limbRecord != lb)) Detach(*st);
+      if (!usable) continue;
+      if (!st || !st->inWorld()) st = &Attach(*j, *pb, *lb);
+      Drive(*j, *st);
     }
   }
 
-  void RemoveJoints() {
-    for (CharacterJoint* j : inWorld) {
-      btGeneric6DofSpring2Constraint& c = *j->built_->constraint;
-      c.calculateTransforms();
-      j->angles_ = Vector3{c.getAngle(0), c.getAngle(1), c.getAngle(2)} * -kRadToDeg;
+  void AfterStep() {
+    for (CharacterJoint* j : joints) {
+      Built* st = j->built_.get();
+      if (!st || !st->inWorld()) continue;
+      st->afterA = st->parentRecord->rigid()->getCenterOfMassTransform();
+      st->afterB = st->limbRecord->rigid()->getCenterOfMassTransform();
+      j->anglesPending_ = true;
       j->active_ = true;
-      impl.dynamics.removeConstraint(&c);
     }
-    inWorld.clear();
   }
 
-  btGeneric6DofSpring2Constraint* Prepare(CharacterJoint& j, BodyRecord& pb, BodyRecord& lb) {
+  /// Measures the angles of the last step. Bullet reads the bodies' masses there too, so
+  /// this runs while both are alive: at the latest when one leaves the world (Detach).
+  static void MeasureAngles(const CharacterJoint& j) {
+    j.anglesPending_ = false;
+    Built& st = *j.built_;
+    btGeneric6DofSpring2Constraint& c = *st.constraint;
+    c.calculateTransforms(st.afterA, st.afterB);
+    j.angles_ = Vector3{c.getAngle(0), c.getAngle(1), c.getAngle(2)} * -kRadToDeg;
+  }
+
+  /// Puts j's constraint into the Bullet world between the two live bodies, making it (and
+  /// the rest pose, the first time) as needed.
+  Built& Attach(CharacterJoint& j, BodyRecord& pb, BodyRecord& lb) {
     if (!j.built_) {
       // The rest pose: the joint frame where the limb is now, seen from both objects.
       j.built_ = std::make_unique<Built>();
+      j.built_->solver = this;
+      j.built_->joint = &j;
       btTransform jointWorld = PoseOf(j.transform()) * FrameFromAxes(Vector3{}, j.axis, j.swingAxis);
       jointWorld.setOrigin(ToBt(j.transform().TransformPoint(j.anchor)));
       j.built_->frameInParent = PoseOf(pb.rigidbody->transform()).inverse() * jointWorld;
@@ -146,15 +177,42 @@ struct CharacterJoint::Solver final : EngineSystem {
       st.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(parentBody, limbBody, frameA, frameB, RO_XYZ);
       st.parentBody = &parentBody;
       st.limbBody = &limbBody;
+      btGeneric6DofSpring2Constraint& c = *st.constraint;
+      c.setLinearLowerLimit(btVector3(0, 0, 0));
+      c.setLinearUpperLimit(btVector3(0, 0, 0));
+      for (int dof = 3; dof < 6; ++dof) c.setParam(BT_CONSTRAINT_STOP_ERP, kStopErp, dof);
+      st.low = st.high = st.swing1 = st.swing2 = NAN;  // a new constraint has Bullet's limits
     } else {
       st.constraint->setFrames(frameA, frameB);
     }
-    btGeneric6DofSpring2Constraint& c = *st.constraint;
-    c.setLinearLowerLimit(btVector3(0, 0, 0));
-    c.setLinearUpperLimit(btVector3(0, 0, 0));
+    impl.dynamics.addConstraint(st.constraint.get(), true);
+    st.parentRecord = &pb;
+    st.limbRecord = &lb;
+    pb.users.push_back(&st);
+    lb.users.push_back(&st);
+    return st;
+  }
 
+  /// Takes st's constraint out of the Bullet world; both bodies are still there.
+  void Detach(Built& st) {
+    if (!st.inWorld()) return;
+    if (st.joint->anglesPending_) MeasureAngles(*st.joint);
+    impl.dynamics.removeConstraint(st.constraint.get());
+    std::erase(st.parentRecord->users, static_cast<BodyUser*>(&st));
+    std::erase(st.limbRecord->users, static_cast<BodyUser*>(&st));
+    st.parentRecord = st.limbRecord = nullptr;
+  }
+
+  void ApplyLimits(CharacterJoint& j, Built& st) {
     float low = j.twistLowLimit, high = j.twistHighLimit;
     float s1 = j.swing1Limit, s2 = j.swing2Limit;
+    // Unchanged settings (the usual case) are already in Bullet. NaN never compares equal,
+    // so a NaN setting is mended again each step; it is reported once.
+    if (low == st.low && high == st.high && s1 == st.swing1 && s2 == st.swing2) return;
+    st.low = low;
+    st.high = high;
+    st.swing1 = s1;
+    st.swing2 = s2;
     bool bad = !(low <= high) || !(low >= -180 && high <= 180) || !(s1 >= 0 && s1 <= 89) || !(s2 >= 0 && s2 <= 180);
     if (low > high) std::swap(low, high);
     low = std::clamp(std::isfinite(low) ? low : 0.0f, -180.0f, 180.0f);
@@ -168,27 +226,47 @@ struct CharacterJoint::Solver final : EngineSystem {
     st.limitsReported = bad;
     // Bullet measures each angle the other way round from the engine's rotations (a limb
     // turned +10° about the twist axis reads -10°), so the twist range is mirrored for it.
+    btGeneric6DofSpring2Constraint& c = *st.constraint;
     c.setAngularLowerLimit(btVector3(-high, -s1, -s2) * kDegToRad);
     c.setAngularUpperLimit(btVector3(-low, s1, s2) * kDegToRad);
+  }
 
+  void Drive(CharacterJoint& j, Built& st) {
+    ApplyLimits(j, st);
+    btGeneric6DofSpring2Constraint& c = *st.constraint;
+    const btRigidBody& parentBody = *st.parentRecord->rigid();
+    const btRigidBody& limbBody = *st.limbRecord->rigid();
     // The drive: a spring per angular axis towards the target's euler angles (the same
     // XYZ decomposition the constraint measures its angles in), sized per axis by the
     // inertia it turns so every limb answers alike.
     bool on = j.drive_ > 0;
     btVector3 target(0, 0, 0);
+    btVector3 axes[3];
+    btVector3 pivotA, pivotB;
     if (on) {
       btMatrix3x3 rel = st.frameInParent.getBasis().transpose() * btMatrix3x3(ToBt(j.targetRotation_)) *
                         st.frameInLimb.getBasis();
       btGeneric6DofSpring2Constraint::matrixToEulerXYZ(rel, target);
-      c.calculateTransforms(parentBody.getCenterOfMassTransform(), limbBody.getCenterOfMassTransform());
+      // The constraint's angular axes for the XYZ order, as Bullet derives them from the
+      // two joint frames (its calculateTransforms would also measure every angle, which
+      // the drive does not need): the parent frame's z, the limb frame's x, and the line
+      // between them.
+      const btTransform& ta = parentBody.getCenterOfMassTransform();
+      const btTransform& tb = limbBody.getCenterOfMassTransform();
+      btVector3 zA = ta.getBasis() * c.getFrameOffsetA().getBasis().getColumn(2);
+      btVector3 xB = tb.getBasis() * c.getFrameOffsetB().getBasis().getColumn(0);
+      axes[1] = zA.cross(xB);
+      axes[0] = axes[1].cross(zA);
+      axes[2] = xB.cross(axes[1]);
+      pivotA = ta * c.getFrameOffsetA().getOrigin();
+      pivotB = tb * c.getFrameOffsetB().getOrigin();
     }
     for (int axisIndex = 0; axisIndex < 3; ++axisIndex) {
       int dof = 3 + axisIndex;
-      c.setParam(BT_CONSTRAINT_STOP_ERP, kStopErp, dof);
-      float inertia = on ? JointInertia(parentBody, limbBody, c.getAxis(axisIndex),
-                                        c.getCalculatedTransformA().getOrigin(),
-                                        c.getCalculatedTransformB().getOrigin())
-                         : 0.0f;
+      btVector3& axis = axes[axisIndex];
+      // A frame turned to the euler singularity has no such axis this step: no drive on it.
+      float inertia =
+          on && axis.length2() > 1e-12f ? JointInertia(parentBody, limbBody, axis.normalize(), pivotA, pivotB) : 0.0f;
       bool spring = on && inertia > 0;
       c.enableSpring(dof, spring);
       if (!spring) continue;
@@ -196,18 +274,26 @@ struct CharacterJoint::Solver final : EngineSystem {
       c.setDamping(dof, 2.0f * std::sqrt(j.drive_) * inertia * kDriveFrequency, true);
       c.setEquilibriumPoint(dof, target[axisIndex]);
     }
-    return &c;
   }
 
+  PhysicsWorld& physics;
   PhysicsWorld::Impl& impl;
-  std::vector<CharacterJoint*> joints;   // non-owning: enabled joints, in the order enabled
-  std::vector<CharacterJoint*> inWorld;  // non-owning: joints in the current step
+  std::vector<CharacterJoint*> joints;  // non-owning: enabled joints, in the order enabled
 };
+
+void CharacterJoint::Built::BodyLeaving(BodyRecord&) { solver->Detach(*this); }
 
 CharacterJoint::CharacterJoint() = default;
 
+Vector3 CharacterJoint::angles() const {
+  if (anglesPending_) Solver::MeasureAngles(*this);
+  return angles_;
+}
+
 CharacterJoint::~CharacterJoint() {
-  if (solver_) std::erase(solver_->joints, this);
+  if (!solver_) return;
+  std::erase(solver_->joints, this);
+  if (built_) solver_->Detach(*built_);
 }
 
 void CharacterJoint::OnEnable() {
@@ -216,7 +302,10 @@ void CharacterJoint::OnEnable() {
 }
 
 void CharacterJoint::OnDisable() {
-  if (solver_) std::erase(solver_->joints, this);
+  if (solver_) {
+    std::erase(solver_->joints, this);
+    if (built_) solver_->Detach(*built_);
+  }
   active_ = false;
 }
 

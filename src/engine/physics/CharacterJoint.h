@@ -62,7 +62,7 @@ class CharacterJoint : public Component {
   // --- state ---
   /// Twist, swing1 and swing2 angles of the limb away from the rest pose, degrees, as of the
   /// last physics step this joint took part in (zero before).
-  Vector3 angles() const { return angles_; }
+  Vector3 angles() const;
   /// The joint took part in the last physics step.
   bool isActive() const { return active_; }
 
@@ -89,8 +89,11 @@ class CharacterJoint : public Component {
 
   Quaternion targetRotation_ = Quaternion::identity();
   float drive_ = 0;
-  Vector3 angles_{};
+  // Measured on first read after a step: most steps nobody asks.
+  mutable Vector3 angles_{};
+  mutable bool anglesPending_ = false;  // angles_ is still to be measured from the poses after the step
   bool active_ = false;
+  Ref<Rigidbody> limbBody_;       // this object's body, looked up again when it goes
   struct Built;
   std::unique_ptr<Built> built_;  // the constraint and its rest frames, once first used
   Solver* solver_ = nullptr;      // non-owning: the world's system outlives its objects

@@ -32,6 +32,7 @@ bool BodyIsDynamic(const ColliderRecord& c) {
 void PhysicsWorld::Impl::Step(float dt) {
   stepDt = dt;
   Sync();
+  RefreshDynamicOrder();
 
   for (BodyRecord* b : dynamicOrder) {
     btRigidBody& body = *b->rigid();

@@ -36,6 +36,17 @@ inline btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotati
 
 struct BodyRecord;
 
+/// Something in the Bullet world that points at bodies (a joint's constraint). The engine
+/// rebuilds or deletes a body from any callback, so a user is told before a body it
+/// holds leaves the Bullet world, and lets go of it there: it takes its own Bullet objects
+/// out and unregisters from every body it holds.
+struct BodyUser {
+  virtual void BodyLeaving(BodyRecord& b) = 0;
+
+ protected:
+  ~BodyUser() = default;
+};
+
 struct ColliderRecord {
   Collider* collider = nullptr;  // non-owning: a collider unregisters before it goes away
   uint32_t serial = 0;           // registration order in this world: the stable sort key
@@ -47,6 +58,10 @@ struct ColliderRecord {
   Rigidbody* attached = nullptr; // the body this collider belongs to or follows
   BodyRecord* body = nullptr;    // the collision object it is simulated in
   btTransform localPose = btTransform::getIdentity();  // parts: pose in the body object's frame
+  // Parts: the transform's own local pose when localPose was taken. A part right under its
+  // body's object whose local pose still reads the same has only followed the body.
+  Vector3 localPosition;
+  Quaternion localRotation;
   size_t slot = 0;               // index in Impl::colliders
 };
 
@@ -71,6 +86,7 @@ struct BodyRecord {
   btVector3 preVelocity{0, 0, 0};  // before the current step
   bool wasActive = false;
   size_t slot = 0;       // index in Impl::bodies
+  std::vector<BodyUser*> users;  // non-owning: each unregisters before it goes
 
   btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
   bool isCompound() const { return compound != nullptr; }
@@ -191,6 +207,7 @@ struct PhysicsWorld::Impl {
   bool orderDirty = true;
   std::vector<physics_detail::Watch> watch;
   bool watchDirty = true;
+  uint64_t seenChanges = 0;         // Transform::changeCount() at the last full Sync
   std::vector<Transform*> changed;  // scratch of Sync
   uint32_t nextColliderSerial = 1;
   uint32_t nextBodySerial = 1;

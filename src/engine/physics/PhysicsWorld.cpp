@@ -143,6 +143,8 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 
 void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
 
+BodyRecord* PhysicsWorld::BodyOf(const Rigidbody& rb) const { return rb.physics_ == this ? rb.body_ : nullptr; }
+
 Vector3 PhysicsWorld::gravity() const { return FromBt(impl_->dynamics.getGravity()); }
 
 void PhysicsWorld::SetGravity(Vector3 g) {
@@ -337,6 +339,12 @@ void PhysicsWorld::Impl::MarkDirty(BodyRecord& b) {
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& b) {
   if (!b.inWorld) return;
+  // Whatever holds this body in Bullet (joints) lets go first; each unregisters itself.
+  if (!b.users.empty()) {
+    std::vector<BodyUser*> users;
+    users.swap(b.users);
+    for (BodyUser* u : users) u->BodyLeaving(b);
+  }
   if (b.kind == BodyKind::Rigid) {
     dynamics.removeRigidBody(b.rigid());
     orderDirty = true;
@@ -445,6 +453,8 @@ void PhysicsWorld::Impl::BuildRigid(BodyRecord& b) {
     p->collider->transform().hasChanged = false;
     if (!p->shape) continue;
     p->localPose = toObject * ColliderPose(*p);
+    p->localPosition = p->collider->transform().localPosition();
+    p->localRotation = p->collider->transform().localRotation();
     b.shapeParts.push_back(p);
   }
 
@@ -557,6 +567,7 @@ void PhysicsWorld::Impl::RefreshDynamicOrder() {
 void PhysicsWorld::Impl::RebuildWatch() {
   watchDirty = false;
   watch.clear();
+  // Sync skips its scan while no mirrored transform changed; these are the ones it reads.
   for (auto& bp : bodies) {
     BodyRecord& b = *bp;
     if (!b.inWorld) continue;
@@ -569,6 +580,7 @@ void PhysicsWorld::Impl::RebuildWatch() {
       watch.push_back({&b.single->collider->transform(), &b, nullptr});
     }
   }
+  for (const Watch& w : watch) w.transform->mirrored = true;
 }
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o, const btVector3* extraMin, const btVector3* extraMax) {
@@ -594,14 +606,20 @@ void PhysicsWorld::Impl::HandleMoved(const Watch& w) {
   if (w.part) {
     // A compound part moved against its body (or only followed it: most common, nothing to do).
     ColliderRecord& p = *w.part;
-    if (!SameScale(p.collider->transform().lossyScale(), p.builtScale)) {
+    const Transform& pt = p.collider->transform();
+    if (!SameScale(pt.lossyScale(), p.builtScale)) {
       MarkDirty(b);
       return;
     }
+    if (pt.parent() == &b.rigidbody->transform() && pt.localPosition() == p.localPosition &&
+        pt.localRotation() == p.localRotation)
+      return;
     btTransform objectPose = PoseOf(b.rigidbody->transform());
     btTransform local = objectPose.inverse() * ColliderPose(p);
     if (SamePose(local, p.localPose)) return;
     p.localPose = local;
+    p.localPosition = pt.localPosition();
+    p.localRotation = pt.localRotation();
     if (b.isCompound()) {
       auto it = std::find(b.shapeParts.begin(), b.shapeParts.end(), &p);
       if (it == b.shapeParts.end()) return;
@@ -664,6 +682,10 @@ void PhysicsWorld::Impl::FollowTriggers(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::Sync() {
+  // Queries sync too, and a frame may run hundreds of them: when no transform anywhere was
+  // changed since the last look and nothing is pending, there is nothing to find.
+  const uint64_t changes = Transform::changeCount();
+  if (changes == seenChanges && !watchDirty && dirty.empty()) return;
   if (watchDirty) RebuildWatch();
   // Flags are cleared only after every watcher looked: several colliders may share a transform.
   changed.clear();
@@ -680,7 +702,8 @@ void PhysicsWorld::Impl::Sync() {
       if (b->dirty) Rebuild(*b);
   }
   for (Transform* t : changed) t->hasChanged = false;
-  RefreshDynamicOrder();
+  // A change made while this ran (none is expected) is looked for next time.
+  seenChanges = changes;
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+namespace physics_detail {
+struct BodyRecord;
+}
 
 class PhysicsWorld final : public EngineSystem {
  public:
@@ -65,6 +68,8 @@ class PhysicsWorld final : public EngineSystem {
   void BodySettingsChanged(Rigidbody& rb);
   void BodyLayerChanged(Rigidbody& rb);
   void BodyParentChanged(Rigidbody& rb);
+  /// rb's record in this world (built or not), nullptr when it is not registered here.
+  physics_detail::BodyRecord* BodyOf(const Rigidbody& rb) const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

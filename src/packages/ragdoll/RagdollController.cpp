@@ -104,6 +104,9 @@ void RagdollController::FixedUpdate() {
 
   float dt = Time::fixedDeltaTime();
   if (!(dt > 0)) return;
+  // Most muscles keep full strength: their shares are worked out once per step.
+  pinShare_ = ShareOf(pinWeight_, dt);
+  muscleShare_ = ShareOf(muscleWeight_, dt);
   for (size_t i = 0; i < muscles.size(); ++i) DriveMuscle(i, dt);
 }
 
@@ -117,17 +120,20 @@ void RagdollController::DriveMuscle(size_t index, float dt) {
     return;
   }
 
-  Vector3 targetCom = target->position() + target->rotation() * limb->centerOfMass();
-  Quaternion targetRot = target->rotation();
+  const Vector3 com = limb->centerOfMass();
+  const Quaternion targetRot = target->rotation();
+  const Vector3 targetCom = target->position() + targetRot * com;
   Vector3 targetVelocity = d.hasLast ? (targetCom - d.lastTarget) / dt : Vector3{};
   Vector3 targetSpin = d.hasLast ? RotationVector(d.lastRotation, targetRot) / dt : Vector3{};
   d.lastTarget = targetCom;
   d.lastRotation = targetRot;
   d.hasLast = true;
 
-  float pinShare = ShareOf(pinWeight_ * m.pinStrength, dt);
+  float pinShare = m.pinStrength == 1 ? pinShare_ : ShareOf(pinWeight_ * m.pinStrength, dt);
   if (pinShare > 0) {
-    Vector3 error = (targetCom - limb->worldCenterOfMass()) / dt + targetVelocity - limb->velocity();
+    const Transform& lt = limb->transform();
+    Vector3 limbCom = lt.position() + lt.rotation() * com;
+    Vector3 error = (targetCom - limbCom) / dt + targetVelocity - limb->velocity();
     limb->AddForce(error * pinShare, ForceMode::VelocityChange);
   }
 
@@ -139,7 +145,7 @@ void RagdollController::DriveMuscle(size_t index, float dt) {
     Quaternion parentRot = parentTarget ? parentTarget->rotation() : parentBody->transform().rotation();
     joint->SetTargetRotation(Quaternion::Inverse(parentRot) * targetRot);
     joint->SetDrive(muscle);
-  } else if (float share = ShareOf(muscle, dt); share > 0) {
+  } else if (float share = m.muscleStrength == 1 ? muscleShare_ : ShareOf(muscle, dt); share > 0) {
     Vector3 spin = limb->angularVelocity();
     Vector3 error = RotationVector(limb->transform().rotation(), targetRot) / dt + targetSpin - spin;
     limb->SetAngularVelocity(spin + error * share);

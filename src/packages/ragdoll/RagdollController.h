@@ -104,6 +104,7 @@ class RagdollController : public engine::Component {
 
   float pinWeight_ = 1;
   float muscleWeight_ = 1;
+  float pinShare_ = 0, muscleShare_ = 0;  // this step's shares at full strength
   bool limp_ = false;
   std::vector<Drive> drives_;
   std::vector<engine::Ref<RagdollBehaviour>> behaviours_;
