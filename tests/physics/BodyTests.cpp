@@ -193,6 +193,27 @@ TEST_F(BodyTest, DragSlowsBySteps) {
   EXPECT_NEAR(body->velocity().x, 10.0f / 1.1f / 1.1f, 1e-4f);
 }
 
+TEST_F(BodyTest, ChildBodyKeepsItsOwnMotionWhileItsParentBodyComesAndGoes) {
+  // Poses are written back parents first: a child written before its parent would be carried
+  // off by the parent's move. The parent's body is made anew before every step, so it joins
+  // the stepping order anew each time.
+  GameObject* parent = FloatingBody("Parent", {0, 0, 0}, 1);
+  GameObject* child = FloatingBody("Child", {0, 5, 0}, 1);
+  child->transform().SetParent(&parent->transform());
+  auto* parentBody = parent->GetComponent<Rigidbody>();
+  parentBody->SetVelocity({1, 0, 0});
+  child->GetComponent<Rigidbody>()->SetVelocity({0, 1, 0});
+  for (int i = 0; i < 20; ++i) {
+    parentBody->SetEnabled(false);
+    parentBody->SetEnabled(true);
+    Steps(1);
+  }
+  EXPECT_NEAR(parent->transform().position().x, 0.4f, 1e-3f);
+  Vector3 c = child->transform().position();
+  EXPECT_NEAR(c.x, 0, 1e-3f);
+  EXPECT_NEAR(c.y, 5.4f, 1e-3f);
+}
+
 TEST_F(BodyTest, CompoundBodyFollowsItsCollidersAtRunTime) {
   GameObject* floor = Floor();
   GameObject* root = Make("Cart", {0, 5, 0});

@@ -184,6 +184,8 @@ struct PhysicsWorld::Impl {
   void HandleMoved(const physics_detail::Watch& w);
   void FollowTriggers(physics_detail::BodyRecord& b);
   void WakeAround(const btCollisionObject& o, const btVector3* extraMin = nullptr, const btVector3* extraMax = nullptr);
+  void Order(physics_detail::BodyRecord& b);    // a dynamic body entered the world
+  void Unorder(physics_detail::BodyRecord& b);  // ... or left it
   void RefreshDynamicOrder();
 
   // --- stepping and contacts (PhysicsContacts.cpp) ---

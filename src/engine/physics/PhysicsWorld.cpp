@@ -265,7 +265,6 @@ void PhysicsWorld::Impl::DeleteBody(BodyRecord* b) {
   RemoveFromWorld(*b);
   if (b->dirty) EraseValue(dirty, b);
   watchDirty = true;
-  orderDirty = true;
   size_t slot = b->slot;
   std::swap(bodies[slot], bodies.back());
   bodies[slot]->slot = slot;
@@ -334,7 +333,6 @@ void PhysicsWorld::Impl::MarkDirty(BodyRecord& b) {
     dirty.push_back(&b);
   }
   watchDirty = true;
-  if (b.kind == BodyKind::Rigid) orderDirty = true;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& b) {
@@ -347,7 +345,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodyRecord& b) {
   }
   if (b.kind == BodyKind::Rigid) {
     dynamics.removeRigidBody(b.rigid());
-    orderDirty = true;
+    if (b.dynamic) Unorder(b);
   } else {
     dynamics.removeCollisionObject(b.object.get());
   }
@@ -365,8 +363,10 @@ void PhysicsWorld::Impl::AddToWorld(BodyRecord& b) {
     }
     if (b.shapeParts.empty()) group = LayerBit(b.rigidbody->gameObject().layer());  // touches nothing
     dynamics.addRigidBody(b.rigid(), group, mask);
-    if (b.dynamic) b.rigid()->activate(true);
-    orderDirty = true;
+    if (b.dynamic) {
+      b.rigid()->activate(true);
+      Order(b);
+    }
   } else {
     int layer = b.single->collider->gameObject().layer();
     dynamics.addCollisionObject(b.object.get(), LayerBit(layer), LayerMaskOf(layer));
@@ -548,6 +548,33 @@ void PhysicsWorld::Impl::BuildRigid(BodyRecord& b) {
     if (trig->body && !trig->body->dirty) MarkDirty(*trig->body);  // their flags follow the body's kind
 }
 
+namespace {
+
+// Parents before children (a child's write-back must come after its parent moved it),
+// then by creation: the same scene always steps in the same order.
+bool StepsBefore(const BodyRecord* a, const BodyRecord* b) {
+  return a->depth != b->depth ? a->depth < b->depth : a->serial < b->serial;
+}
+
+}  // namespace
+
+// Bodies come and go every frame (bullets): the order is kept up to date one body at a time,
+// and sorted anew only after a hierarchy change.
+void PhysicsWorld::Impl::Order(BodyRecord& b) {
+  if (orderDirty) return;
+  dynamicOrder.insert(std::upper_bound(dynamicOrder.begin(), dynamicOrder.end(), &b, StepsBefore), &b);
+}
+
+void PhysicsWorld::Impl::Unorder(BodyRecord& b) {
+  if (orderDirty) return;
+  auto it = std::lower_bound(dynamicOrder.begin(), dynamicOrder.end(), &b, StepsBefore);
+  if (it != dynamicOrder.end() && *it == &b) {
+    dynamicOrder.erase(it);
+  } else {
+    orderDirty = true;  // not where its key says: sort everything again
+  }
+}
+
 void PhysicsWorld::Impl::RefreshDynamicOrder() {
   if (!orderDirty) return;
   orderDirty = false;
@@ -557,11 +584,7 @@ void PhysicsWorld::Impl::RefreshDynamicOrder() {
       b->depth = Depth(b->rigidbody->transform());
       dynamicOrder.push_back(b.get());
     }
-  // Parents before children (a child's write-back must come after its parent moved it),
-  // then by creation: the same scene always steps in the same order.
-  std::sort(dynamicOrder.begin(), dynamicOrder.end(), [](const BodyRecord* a, const BodyRecord* b) {
-    return a->depth != b->depth ? a->depth < b->depth : a->serial < b->serial;
-  });
+  std::sort(dynamicOrder.begin(), dynamicOrder.end(), StepsBefore);
 }
 
 void PhysicsWorld::Impl::RebuildWatch() {
