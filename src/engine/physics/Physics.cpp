@@ -19,7 +19,7 @@ namespace {
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool OnLayers(const ColliderRecord& c, uint32_t layers) {
-  return (layers >> (c.collider->gameObject().layer() & 31)) & 1u;
+  return (layers >> (c.layer & 31)) & 1u;
 }
 
 // The broadphase group of an object is the union of its colliders' layer bits; the exact

@@ -51,6 +51,7 @@ struct ColliderRecord {
   Collider* collider = nullptr;  // non-owning: a collider unregisters before it goes away
   uint32_t serial = 0;           // registration order in this world: the stable sort key
   bool trigger = false;          // isTrigger when registered (a change re-registers)
+  int layer = 0;                 // its object's layer, kept current: Bullet's filters read it
   std::unique_ptr<btCollisionShape> shape;  // scaled to the world; null when unusable
   float volume = 0;              // m³ of the shape, weighs the centre of mass
   Vector3 builtScale;            // lossy scale the shape was built for

@@ -83,7 +83,7 @@ bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
   auto* ra = static_cast<const ColliderRecord*>(a->getUserPointer());
   auto* rb = static_cast<const ColliderRecord*>(b->getUserPointer());
   if (!ra || !rb) return true;
-  return LayerMask::Collides(ra->collider->gameObject().layer(), rb->collider->gameObject().layer());
+  return LayerMask::Collides(ra->layer, rb->layer);
 }
 
 int Depth(const Transform& t) {
@@ -185,7 +185,9 @@ void PhysicsWorld::ColliderShapeChanged(Collider& c) {
 }
 
 void PhysicsWorld::ColliderLayerChanged(Collider& c) {
-  if (c.record_ && c.record_->body) impl_->Refilter(*c.record_->body);
+  if (!c.record_) return;
+  c.record_->layer = c.gameObject().layer();
+  if (c.record_->body) impl_->Refilter(*c.record_->body);
 }
 
 void PhysicsWorld::ColliderParentChanged(Collider& c) {
@@ -240,6 +242,7 @@ ColliderRecord* PhysicsWorld::Impl::NewCollider(Collider& c) {
   r->collider = &c;
   r->serial = nextColliderSerial++;
   r->trigger = c.isTrigger();
+  r->layer = c.gameObject().layer();
   r->slot = colliders.size();
   colliders.push_back(std::move(r));
   return colliders.back().get();
@@ -357,7 +360,7 @@ void PhysicsWorld::Impl::AddToWorld(BodyRecord& b) {
   int group = 0, mask = 0;
   if (b.kind == BodyKind::Rigid) {
     for (ColliderRecord* p : b.shapeParts) {
-      int layer = p->collider->gameObject().layer();
+      int layer = p->layer;
       group |= LayerBit(layer);
       mask |= LayerMaskOf(layer);
     }
@@ -368,7 +371,7 @@ void PhysicsWorld::Impl::AddToWorld(BodyRecord& b) {
       Order(b);
     }
   } else {
-    int layer = b.single->collider->gameObject().layer();
+    int layer = b.single->layer;
     dynamics.addCollisionObject(b.object.get(), LayerBit(layer), LayerMaskOf(layer));
     // Bodies asleep on or in it would otherwise never notice it.
     WakeAround(*b.object);
