@@ -400,9 +400,6 @@ struct RawScene {
     dynamics.stepSimulation(kStep, 0, kStep);
   }
 
-  size_t BodyCount() const { return bodies.size(); }
-  size_t JointCount() const { return joints.size(); }
-
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
@@ -418,11 +415,24 @@ struct RawScene {
 
 size_t gBodies = 0, gJoints = 0;
 
+/// The scale of the scene for the headline: its rigid bodies (bullets too) and its joints.
+void CountScene(const GameScene& scene) {
+  std::vector<Rigidbody*> bodies;
+  std::vector<CharacterJoint*> joints;
+  for (const Ref<GameObject>& e : scene.enemies) {
+    e->GetComponentsInChildren(bodies);
+    e->GetComponentsInChildren(joints);
+  }
+  gBodies = bodies.size() + scene.bullets.size();
+  gJoints = joints.size();
+}
+
 // --- benchmarks --------------------------------------------------------------------------------
 
 void BM_CombatGame(benchmark::State& state) {
   GameScene scene;
   for (int i = 0; i < kWarmUpFrames; ++i) scene.Frame();
+  CountScene(scene);
   for (auto _ : state) {
     auto start = Clock::now();
     for (int i = 0; i < kFramesPerIteration; ++i) scene.Frame();
@@ -437,8 +447,6 @@ void BM_CombatRawBullet(benchmark::State& state) {
     scene.world.Step(kFrame);  // every Awake and Start has run: the scene as it stands
     raw = std::make_unique<RawScene>(scene);
   }
-  gBodies = raw->BodyCount();
-  gJoints = raw->JointCount();
   for (int i = 0; i < kStepsPerIteration; ++i) raw->Step();
   for (auto _ : state) {
     auto start = Clock::now();
