@@ -708,8 +708,8 @@ void PhysicsWorld::Impl::FollowTriggers(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::Sync() {
-  // Queries sync too, and a frame may run hundreds of them: when no transform anywhere was
-  // changed since the last look and nothing is pending, there is nothing to find.
+  // Queries sync too, and a frame may run hundreds of them: when no mirrored transform (in
+  // any world) changed since the last look and nothing is pending, there is nothing to find.
   const uint64_t changes = Transform::changeCount();
   if (changes == seenChanges && !watchDirty && dirty.empty()) return;
   if (watchDirty) RebuildWatch();
