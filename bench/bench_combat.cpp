@@ -14,7 +14,7 @@
 //          machines, animators, ragdoll controllers, limb lift and body models following
 //          the limbs, the bullets' look-ahead rays and
 //          lifetimes, impact effects, transform sync, the Bullet step, pose write-back and
-//          contact events; plus the refill of the bullets. 60 frames (1 s) per iteration.
+//          contact events; plus the refill of the bullets. 60 frames (1 s).
 //   raw    a plain btDiscreteDynamicsWorld with the same rigid bodies (shapes, masses, poses,
 //          layer filters) and the same joints as btGeneric6DofSpring2Constraint (the same
 //          frames, limits and springs), copied from a freshly built game scene, stepped 50
@@ -23,8 +23,13 @@
 //          standing pose by a velocity change, the lift is folded into their gravity, and a
 //          bullet is launched again when it has hit something or outlived its lifetime.
 //
-// Headline lines (besides Google Benchmark's table, medians over the repetitions):
-//   ratio combat_frame_vs_bullet <v>   game second / raw Bullet second (aim: <= 1.2)
+// One benchmark, BM_CombatFrame: each iteration runs a second of both, back to back; its time
+// is the game's, its counters the raw second (bullet_ms) and the ratio of the two (the CPU
+// column counts both sides).
+//
+// Headline lines (besides Google Benchmark's table):
+//   ratio combat_frame_vs_bullet <v>   game second / raw Bullet second, median over the
+//                                      repetitions (aim: <= 1.2)
 //   count combat_bodies <n>            rigid bodies in the scene (roots, limbs, bullets)
 //   count combat_joints <n>            joints in the scene
 #include <benchmark/benchmark.h>
@@ -427,55 +432,81 @@ void CountScene(const GameScene& scene) {
   gJoints = joints.size();
 }
 
-// --- benchmarks --------------------------------------------------------------------------------
+// --- benchmark --------------------------------------------------------------------------------
 
-void BM_CombatGame(benchmark::State& state) {
-  GameScene scene;
-  for (int i = 0; i < kWarmUpFrames; ++i) scene.Frame();
-  CountScene(scene);
-  for (auto _ : state) {
-    auto start = Clock::now();
-    for (int i = 0; i < kFramesPerIteration; ++i) scene.Frame();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
-}
-
-void BM_CombatRawBullet(benchmark::State& state) {
-  std::unique_ptr<RawScene> raw;
-  {
-    GameScene scene;
-    scene.world.Step(kFrame);  // every Awake and Start has run: the scene as it stands
-    raw = std::make_unique<RawScene>(scene);
-  }
-  for (int i = 0; i < kStepsPerIteration; ++i) raw->Step();
-  for (auto _ : state) {
-    auto start = Clock::now();
+/// Both scenes, built on first use and kept across repetitions: the raw one is copied from the
+/// game one once all its Awakes and Starts have run, then each is warmed up on its own.
+struct Scenes {
+  Scenes() {
+    game = std::make_unique<GameScene>();
+    game->world.Step(kFrame);
+    raw = std::make_unique<RawScene>(*game);
+    for (int i = 1; i < kWarmUpFrames; ++i) game->Frame();
     for (int i = 0; i < kStepsPerIteration; ++i) raw->Step();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    CountScene(*game);
   }
+  std::unique_ptr<GameScene> game;
+  std::unique_ptr<RawScene> raw;
+};
+std::unique_ptr<Scenes> gScenes;  // reset at the end of main, while the engine is still up
+
+double GameSecond(GameScene& scene) {
+  auto start = Clock::now();
+  for (int i = 0; i < kFramesPerIteration; ++i) scene.Frame();
+  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-BENCHMARK(BM_CombatGame)->UseManualTime()->Iterations(5)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CombatRawBullet)->UseManualTime()->Iterations(5)->Repetitions(5)->Unit(benchmark::kMillisecond);
+double RawSecond(RawScene& scene) {
+  auto start = Clock::now();
+  for (int i = 0; i < kStepsPerIteration; ++i) scene.Step();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
-/// Keeps each benchmark's per-iteration times (seconds), one per repetition.
+// One iteration is a simulated second of each side, back to back and in turns (game first,
+// then raw first), so that a machine that speeds up or slows down weighs on both alike. The
+// time is the game's; the raw second and the ratio are counters.
+void BM_CombatFrame(benchmark::State& state) {
+  if (!gScenes) gScenes = std::make_unique<Scenes>();
+  double game = 0, raw = 0;
+  bool gameFirst = true;
+  for (auto _ : state) {
+    double g = 0, r = 0;
+    if (gameFirst) {
+      g = GameSecond(*gScenes->game);
+      r = RawSecond(*gScenes->raw);
+    } else {
+      r = RawSecond(*gScenes->raw);
+      g = GameSecond(*gScenes->game);
+    }
+    gameFirst = !gameFirst;
+    state.SetIterationTime(g);
+    game += g;
+    raw += r;
+  }
+  state.counters["bullet_ms"] = benchmark::Counter(raw * 1000 / static_cast<double>(state.iterations()));
+  state.counters["ratio"] = benchmark::Counter(raw > 0 ? game / raw : 0);
+}
+
+BENCHMARK(BM_CombatFrame)->UseManualTime()->Iterations(4)->Repetitions(7)->Unit(benchmark::kMillisecond);
+
+/// Keeps each repetition's ratio.
 class Recorder : public benchmark::ConsoleReporter {
  public:
   // No colours: the headline lines must start at the beginning of their line.
   Recorder() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.run_name.function_name].push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.counters.count("ratio"))
+        ratios.push_back(r.counters.at("ratio").value);
     ConsoleReporter::ReportRuns(runs);
   }
-  double Median(const std::string& name) {
-    std::vector<double> v = seconds[name];
+  double MedianRatio() const {
+    std::vector<double> v = ratios;
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
   }
-  std::map<std::string, std::vector<double>> seconds;
+  std::vector<double> ratios;
 };
 
 }  // namespace
@@ -491,12 +522,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
-  double game = recorder.Median("BM_CombatGame"), raw = recorder.Median("BM_CombatRawBullet");
-  if (game > 0 && raw > 0) std::printf("ratio combat_frame_vs_bullet %.3f\n", game / raw);
+  if (double ratio = recorder.MedianRatio(); ratio > 0) std::printf("ratio combat_frame_vs_bullet %.3f\n", ratio);
   if (gBodies > 0) {
     std::printf("count combat_bodies %zu\n", gBodies);
     std::printf("count combat_joints %zu\n", gJoints);
   }
+  gScenes.reset();
   benchmark::Shutdown();
   return 0;
 }
