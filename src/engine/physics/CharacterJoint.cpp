@@ -75,7 +75,6 @@ struct CharacterJoint::Built final : BodyUser {
   // either tells BodyLeaving before it leaves the world.
   BodyRecord* parentRecord = nullptr;
   BodyRecord* limbRecord = nullptr;
-  Solver* solver = nullptr;  // non-owning: the world's system outlives its objects
   CharacterJoint* joint = nullptr;  // non-owning: the owner of this state
   // Both bodies' centre-of-mass poses after the last step, for measuring the angles.
   btTransform afterA, afterB;
@@ -161,7 +160,6 @@ struct CharacterJoint::Solver final : EngineSystem {
     if (!j.built_) {
       // The rest pose: the joint frame where the limb is now, seen from both objects.
       j.built_ = std::make_unique<Built>();
-      j.built_->solver = this;
       j.built_->joint = &j;
       btTransform jointWorld = PoseOf(j.transform()) * FrameFromAxes(Vector3{}, j.axis, j.swingAxis);
       jointWorld.setOrigin(ToBt(j.transform().TransformPoint(j.anchor)));
@@ -281,7 +279,8 @@ struct CharacterJoint::Solver final : EngineSystem {
   std::vector<CharacterJoint*> joints;  // non-owning: enabled joints, in the order enabled
 };
 
-void CharacterJoint::Built::BodyLeaving(BodyRecord&) { solver->Detach(*this); }
+// Only an enabled joint gets into the Bullet world, so its solver_ is set.
+void CharacterJoint::Built::BodyLeaving(BodyRecord&) { joint->solver_->Detach(*this); }
 
 CharacterJoint::CharacterJoint() = default;
 

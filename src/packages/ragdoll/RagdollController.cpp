@@ -105,12 +105,11 @@ void RagdollController::FixedUpdate() {
   float dt = Time::fixedDeltaTime();
   if (!(dt > 0)) return;
   // Most muscles keep full strength: their shares are worked out once per step.
-  pinShare_ = ShareOf(pinWeight_, dt);
-  muscleShare_ = ShareOf(muscleWeight_, dt);
-  for (size_t i = 0; i < muscles.size(); ++i) DriveMuscle(i, dt);
+  const Shares fullStrength{ShareOf(pinWeight_, dt), ShareOf(muscleWeight_, dt)};
+  for (size_t i = 0; i < muscles.size(); ++i) DriveMuscle(i, dt, fullStrength);
 }
 
-void RagdollController::DriveMuscle(size_t index, float dt) {
+void RagdollController::DriveMuscle(size_t index, float dt, const Shares& fullStrength) {
   const Muscle& m = muscles[index];
   Drive& d = drives_[index];
   Transform* target = m.target.get();
@@ -120,20 +119,17 @@ void RagdollController::DriveMuscle(size_t index, float dt) {
     return;
   }
 
-  const Vector3 com = limb->centerOfMass();
   const Quaternion targetRot = target->rotation();
-  const Vector3 targetCom = target->position() + targetRot * com;
+  const Vector3 targetCom = target->position() + targetRot * limb->centerOfMass();
   Vector3 targetVelocity = d.hasLast ? (targetCom - d.lastTarget) / dt : Vector3{};
   Vector3 targetSpin = d.hasLast ? RotationVector(d.lastRotation, targetRot) / dt : Vector3{};
   d.lastTarget = targetCom;
   d.lastRotation = targetRot;
   d.hasLast = true;
 
-  float pinShare = m.pinStrength == 1 ? pinShare_ : ShareOf(pinWeight_ * m.pinStrength, dt);
+  float pinShare = m.pinStrength == 1 ? fullStrength.pin : ShareOf(pinWeight_ * m.pinStrength, dt);
   if (pinShare > 0) {
-    const Transform& lt = limb->transform();
-    Vector3 limbCom = lt.position() + lt.rotation() * com;
-    Vector3 error = (targetCom - limbCom) / dt + targetVelocity - limb->velocity();
+    Vector3 error = (targetCom - limb->worldCenterOfMass()) / dt + targetVelocity - limb->velocity();
     limb->AddForce(error * pinShare, ForceMode::VelocityChange);
   }
 
@@ -145,7 +141,7 @@ void RagdollController::DriveMuscle(size_t index, float dt) {
     Quaternion parentRot = parentTarget ? parentTarget->rotation() : parentBody->transform().rotation();
     joint->SetTargetRotation(Quaternion::Inverse(parentRot) * targetRot);
     joint->SetDrive(muscle);
-  } else if (float share = m.muscleStrength == 1 ? muscleShare_ : ShareOf(muscle, dt); share > 0) {
+  } else if (float share = m.muscleStrength == 1 ? fullStrength.muscle : ShareOf(muscle, dt); share > 0) {
     Vector3 spin = limb->angularVelocity();
     Vector3 error = RotationVector(limb->transform().rotation(), targetRot) / dt + targetSpin - spin;
     limb->SetAngularVelocity(spin + error * share);

@@ -100,11 +100,14 @@ class RagdollController : public engine::Component {
   };
 
   void Bind();
-  void DriveMuscle(size_t index, float dt);
+  // Shares of the gap closed this step at full muscle and pin strength.
+  struct Shares {
+    float pin, muscle;
+  };
+  void DriveMuscle(size_t index, float dt, const Shares& fullStrength);
 
   float pinWeight_ = 1;
   float muscleWeight_ = 1;
-  float pinShare_ = 0, muscleShare_ = 0;  // this step's shares at full strength
   bool limp_ = false;
   std::vector<Drive> drives_;
   std::vector<engine::Ref<RagdollBehaviour>> behaviours_;
