@@ -68,6 +68,44 @@ TEST_F(TransformTest, MovingAnAncestorMovesCachedDescendants) {
   EXPECT_TRUE(Near(leaf.lossyScale(), {2, 2, 2}));
 }
 
+
+// Moving a subtree that is already dirty skips the walk, except towards mirrored transforms,
+// whose flags a mirror clears in between: each move must raise them and the change count
+// again, also after the mirrored one was moved into or out of the subtree.
+TEST_F(TransformTest, EveryMoveRaisesTheFlagsOfMirroredDescendants) {
+  Transform& root = Make("R");
+  Transform& mid = Make("M", &root);
+  Transform& plain = Make("P", &mid);
+  Transform& mirror = Make("Mirror", &mid);
+  mirror.MarkMirrored();
+  Transform& elsewhere = Make("E");
+
+  auto moveRaises = [&](Transform& moved, Transform& watched) {
+    watched.hasChanged = false;
+    uint64_t before = Transform::changeCount();
+    moved.Translate({1, 0, 0});
+    return watched.hasChanged && Transform::changeCount() > before;
+  };
+  // Nothing reads a pose in between, so the whole tree stays dirty throughout.
+  EXPECT_TRUE(moveRaises(root, mirror));
+  EXPECT_TRUE(moveRaises(root, mirror));
+  EXPECT_TRUE(moveRaises(mid, mirror));
+  EXPECT_TRUE(plain.hasChanged);
+
+  mirror.SetParent(&elsewhere);
+  EXPECT_FALSE(moveRaises(root, mirror));
+  EXPECT_TRUE(moveRaises(elsewhere, mirror));
+  mirror.SetParent(&plain);
+  EXPECT_TRUE(moveRaises(root, mirror));
+
+  // A deleted mirrored transform leaves the count of its ancestors, and no more than its own.
+  Transform& second = Make("Second", &mid);
+  second.MarkMirrored();
+  engine::Destroy(mirror.gameObject());
+  world.Step(0.02f);
+  EXPECT_TRUE(moveRaises(root, second));
+}
+
 TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalOne) {
   for (bool stays : {true, false}) {
     Transform& parent = Make("P");

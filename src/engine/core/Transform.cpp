@@ -63,10 +63,14 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
+    parent_->CountMirrored(-mirroredInSubtree_);
   }
   Transform* old = parent_;
   parent_ = newParent;
-  if (newParent) newParent->children_.push_back(this);
+  if (newParent) {
+    newParent->children_.push_back(this);
+    newParent->CountMirrored(mirroredInSubtree_);
+  }
   gameObject_->OnParentChanged(old ? &old->gameObject() : nullptr);
 
   if (worldPositionStays) {
@@ -97,7 +101,10 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 void Transform::MarkDirty() {
-  if (mirrored) ++changeCount_;
+  // A subtree already dirty and flagged stays so until something reads it; only mirrored
+  // transforms have their flags cleared in between, so only they force the walk.
+  if (dirty_ && hasChanged && mirroredInSubtree_ == 0) return;
+  if (mirrored_) ++changeCount_;
   hasChanged = true;
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
@@ -173,8 +180,20 @@ void Transform::SetWorldPoseFromSimulation(Vector3 p, Quaternion q) {
   hasChanged = false;
 }
 
+void Transform::MarkMirrored() {
+  if (mirrored_) return;
+  mirrored_ = true;
+  CountMirrored(1);
+}
+
+void Transform::CountMirrored(int delta) {
+  if (delta == 0) return;
+  for (Transform* t = this; t; t = t->parent_) t->mirroredInSubtree_ += delta;
+}
+
 void Transform::DetachSilently() {
   if (!parent_) return;
+  parent_->CountMirrored(-mirroredInSubtree_);
   auto& sib = parent_->children_;
   sib.erase(std::find(sib.begin(), sib.end(), this));
   parent_ = nullptr;

@@ -83,9 +83,10 @@ class Transform : public Object {
   /// Set whenever this transform or an ancestor changes; whoever mirrors transforms
   /// (physics) clears it after reading.
   bool hasChanged = true;
-  /// Internal: set by whoever mirrors this transform (physics); only the changes of
-  /// mirrored transforms count in changeCount().
-  bool mirrored = false;
+  /// Internal: called by whoever mirrors this transform (physics); only the changes of
+  /// mirrored transforms count in changeCount(). A transform stays mirrored.
+  void MarkMirrored();
+  bool mirrored() const { return mirrored_; }
   /// Counts the raisings of hasChanged on mirrored transforms (all worlds): a mirror that saw
   /// the same count last time knows none of its flags has been raised since.
   static uint64_t changeCount() { return changeCount_; }
@@ -98,6 +99,8 @@ class Transform : public Object {
   /// Leaves the parent without any notification (the object is being deleted).
   void DetachSilently();
   void MarkDirty();
+  /// Adds delta to the mirrored count of this transform and its ancestors.
+  void CountMirrored(int delta);
   void UpdateWorld() const;
 
   static inline uint64_t changeCount_ = 0;
@@ -109,6 +112,9 @@ class Transform : public Object {
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
 
+  bool mirrored_ = false;
+  int mirroredInSubtree_ = 0;  // mirrored transforms here and below
+  // A dirty transform has dirty descendants only: a transform cleans its ancestors first.
   mutable bool dirty_ = true;
   mutable Matrix4x4 world_;
   mutable Quaternion worldRotation_;

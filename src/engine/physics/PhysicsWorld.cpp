@@ -606,7 +606,7 @@ void PhysicsWorld::Impl::RebuildWatch() {
       watch.push_back({&b.single->collider->transform(), &b, nullptr});
     }
   }
-  for (const Watch& w : watch) w.transform->mirrored = true;
+  for (const Watch& w : watch) w.transform->MarkMirrored();
 }
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o, const btVector3* extraMin, const btVector3* extraMax) {
