@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 
@@ -145,7 +146,17 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-  return localToWorldMatrix().inverse().MultiplyPoint3x4(p);
+  // The world matrix is affine: solve its 3x3 part for p minus the translation (Cramer's
+  // rule), a third of a general inverse. A singular part (a zero scale) leaves p as it is,
+  // like the general inverse's identity fallback.
+  const Matrix4x4& w = localToWorldMatrix();
+  Vector3 c0{w(0, 0), w(1, 0), w(2, 0)}, c1{w(0, 1), w(1, 1), w(2, 1)}, c2{w(0, 2), w(1, 2), w(2, 2)};
+  Vector3 d = p - Vector3{w(0, 3), w(1, 3), w(2, 3)};
+  Vector3 c12 = Vector3::Cross(c1, c2);
+  float det = Vector3::Dot(c0, c12);
+  if (std::fabs(det) < 1e-20f) return p;
+  float inv = 1.0f / det;
+  return Vector3{Vector3::Dot(d, c12), Vector3::Dot(c0, Vector3::Cross(d, c2)), Vector3::Dot(c0, Vector3::Cross(c1, d))} * inv;
 }
 
 void Transform::SetPosition(Vector3 p) {
