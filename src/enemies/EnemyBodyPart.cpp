@@ -23,7 +23,13 @@ void EnemyBodyPart::Awake() {
 engine::Rigidbody* EnemyBodyPart::Rigidbody() const { return rigidbody.get(); }
 engine::Collider* EnemyBodyPart::Collider() const { return collider.get(); }
 
-void EnemyBodyPart::Init(Enemy* owner) { enemy = owner; }
+void EnemyBodyPart::Init(Enemy* owner) {
+  enemy = owner;
+  // A collider joins its body when it is enabled, which may come after this part's Awake
+  // (the components of an object wake one by one); by the enemy's first frame it has.
+  if (!rigidbody.get())
+    if (engine::Collider* own = collider.get()) rigidbody = own->attachedRigidbody();
+}
 
 void EnemyBodyPart::GetHit(float damage, engine::Vector3 direction, float explosionForce) {
   if (Enemy* e = enemy.get()) e->GetHit(this, direction, damage, explosionForce);

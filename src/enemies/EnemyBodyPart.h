@@ -45,6 +45,7 @@ class EnemyBodyPart : public engine::Component {
   engine::Rigidbody* Rigidbody() const;
   engine::Collider* Collider() const;
 
+  /// Sets the enemy; also takes the collider's body now if Awake found none yet.
   void Init(Enemy* owner);
 
   // Each forwards to the enemy and does nothing while the part has none.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -82,6 +83,16 @@ void EnemyRagdoll::FixedUpdate() {
         liftedBodies_.push_back(body);
         body->AddForce(Vector3::up() * kLimbLift, engine::ForceMode::Acceleration);
       }
+}
+
+void EnemyRagdoll::InitBodyParts() {
+  Enemy::InitBodyParts();
+  if (headParts.empty())
+    engine::Log::Error("EnemyRagdoll on \"", gameObject().name,
+                       "\": no Head body part; it stands up facing the way it faced before");
+  if (pelvisParts.empty())
+    engine::Log::Error("EnemyRagdoll on \"", gameObject().name,
+                       "\": no Pelvis body part; it stands up where its root is, and whole-body hits push nothing");
 }
 
 void EnemyRagdoll::Fall() {

@@ -49,9 +49,13 @@ class EnemyRagdoll : public Enemy {
   /// Pushes bodyPart's limb by (normalize(direction) + up) × explosionForce, as a velocity
   /// change in m/s spread over ten physics steps, also when dead. Alive: Enemy's hit.
   void GetHit(EnemyBodyPart* bodyPart, engine::Vector3 direction, float damage, float explosionForce) override;
+  using Enemy::GetHit;  // the GetHit state's enter step
   /// The same push on every pelvis limb, also when dead. Alive: Enemy's knock-down.
   void GetHitAllBody(float damage, engine::Vector3 direction, float explosionForce) override;
   void FixedUpdate() override;
+  /// Enemy's collection, and a log line for each kind of part that standing up needs and
+  /// the ragdoll lacks (a Head for the heading, a Pelvis for the ground and whole-body pushes).
+  void InitBodyParts() override;
   void Fall() override;
   void UpdateFall() override;
   void StandUp() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "GameTestWorld.h"
@@ -11,6 +12,7 @@
 #include "enemies/EnemyBehaviour.h"
 #include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyRagdoll.h"
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -33,6 +35,8 @@ class EnemyRagdollTest : public game_testing::GameTest {
     float pinStrength = 1;  // 0: the limbs ignore the pose, so only pushes move them
     bool groundFloor = true;  // the floor lies on the ground layer
     float floorTop = 0;
+    bool pelvisPart = true;  // false: the pelvis limb carries no body part
+    bool handOnHead = false;  // a second part on a bodiless child of the head, listed before its collider
   };
 
   EnemyRagdoll& MakeRagdoll(const Options& options) {
@@ -63,8 +67,15 @@ class EnemyRagdollTest : public game_testing::GameTest {
     pelvis->gameObject().AddComponent<engine::BoxCollider>()->SetSize({0.34f, 0.2f, 0.2f});
     head = Limb(*o, "Head", at + Vector3{-0.5f, 1.7f, 0}, 1.5f, options.gravity);
     head->gameObject().AddComponent<engine::SphereCollider>()->SetRadius(0.12f);
-    pelvisPart = Part(*pelvis, EnemyBodyPartType::Pelvis);
+    if (options.pelvisPart) pelvisPart = Part(*pelvis, EnemyBodyPartType::Pelvis);
     headPart = Part(*head, EnemyBodyPartType::Head);
+    if (options.handOnHead) {
+      GameObject* hand = world().CreateDormantObject("Hand", &head->transform());
+      hand->transform().SetPosition(head->transform().position() + Vector3{0.2f, 0, 0});
+      handPart = hand->AddComponent<EnemyBodyPart>();
+      handPart->bodyPartType = EnemyBodyPartType::Hand;
+      hand->AddComponent<engine::SphereCollider>()->SetRadius(0.05f);
+    }
 
     behaviour = o->AddComponent<EnemyBehaviour>();
     auto* ragdoll = o->AddComponent<packages::RagdollController>();
@@ -105,6 +116,7 @@ class EnemyRagdollTest : public game_testing::GameTest {
   Rigidbody* head = nullptr;
   EnemyBodyPart* pelvisPart = nullptr;
   EnemyBodyPart* headPart = nullptr;
+  EnemyBodyPart* handPart = nullptr;
   EnemyBehaviour* behaviour = nullptr;
   int deaths = 0;
 
@@ -168,6 +180,31 @@ TEST_F(EnemyRagdollTest, HitsPushTheLimbOverTenPhysicsStepsAliveOrDead) {
       EXPECT_EQ(Muscle(), muscle);
     }
   }
+}
+
+// The hand's part wakes before its collider has joined the head's body; it still finds that
+// body, and the head, carrying two parts, is lifted once per step all the same.
+TEST_F(EnemyRagdollTest, ALimbCarryingTwoPartsIsLiftedOnce) {
+  MakeRagdoll({.gravity = false, .pinStrength = 0, .handOnHead = true});
+  EXPECT_EQ(handPart->Rigidbody(), head);
+  Vector3 gained{};
+  EXPECT_EQ(PushedSteps(*head, 10, gained), 0);
+  EXPECT_NEAR(gained.y, 0, 1e-4f);
+}
+
+TEST_F(EnemyRagdollTest, ARagdollWithoutAPelvisPartSaysSoAndStandsUpWhereItsRootIs) {
+  std::vector<std::string> errors;
+  int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Error) errors.emplace_back(line);
+  });
+  EnemyRagdoll& e = MakeRagdoll({.pelvisPart = false});
+  engine::Log::RemoveSink(sink);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("no Pelvis body part"), std::string::npos);
+  const Vector3 rootAt = root->transform().position();
+  headPart->GetHeavyHit(0, {0, 0, 1}, 0);
+  ASSERT_TRUE(FramesUntil([&] { return e.state == EnemyState::StandUp; }, 400));
+  EXPECT_NEAR((root->transform().position() - rootAt).magnitude(), 0, 1e-4f);
 }
 
 TEST_F(EnemyRagdollTest, TwoHitsInARowAddTheirPushes) {
