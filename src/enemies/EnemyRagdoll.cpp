@@ -132,6 +132,7 @@ void EnemyRagdoll::MoveRootUnderBody() {
   root.SetPositionAndRotation(ground, facing);
   for (auto& [limb, pose] : limbs)
     if (limb != &root) limb->SetPositionAndRotation(pose.first, pose.second);
+  if (packages::RagdollController* ragdoll = ragdollController.get()) ragdoll->TargetsJumped();
 }
 
 void EnemyRagdoll::StandUp() {}

@@ -207,6 +207,24 @@ TEST(Ragdoll, PelvisFollowsAMovingSkeleton) {
   EXPECT_NEAR(r.HeadHeight(), kHead.position.y, 0.1f);
 }
 
+// A pose that jumps (its root teleported) pulls the limbs towards where it now is, but its
+// jump is no speed of the pose: after TargetsJumped the pelvis gets only the pull of the gap.
+TEST(Ragdoll, AJumpOfThePoseIsNoSpeedOnceAnnounced) {
+  float kick[2];
+  for (bool announced : {false, true}) {
+    World world;
+    Ragdoll r(world, 0.8f, 0.9f);
+    r.Steps(30);
+    r.animRoot->Translate({1, 0, 0});
+    if (announced) r.controller->TargetsJumped();
+    const float before = r.pelvis->velocity().x;
+    r.Steps(1);
+    kick[announced] = r.pelvis->velocity().x - before;
+  }
+  EXPECT_GT(kick[1], 0.1f);
+  EXPECT_LT(kick[1], 0.6f * kick[0]);
+}
+
 TEST(Ragdoll, WeightsClampToTheUnitRange) {
   World world;
   Ragdoll r(world, 0.5f, 0.5f);

@@ -149,6 +149,10 @@ void RagdollController::DriveMuscle(size_t index, float dt, const Shares& fullSt
   }
 }
 
+void RagdollController::TargetsJumped() {
+  for (Drive& d : drives_) d.hasLast = false;
+}
+
 void RagdollController::LimbCollision(int muscleIndex, const Collision& collision) {
   if (muscleIndex < 0 || static_cast<size_t>(muscleIndex) >= muscles.size()) return;
   // Limbs brushing each other are the ragdoll's own business, not a hit.

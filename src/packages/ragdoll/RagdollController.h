@@ -75,6 +75,10 @@ class RagdollController : public engine::Component {
   /// The behaviours found at Awake (destroyed ones read as null).
   const std::vector<engine::Ref<RagdollBehaviour>>& behaviours() const { return behaviours_; }
 
+  /// The animated pose was moved in one go (its root teleported): the next step takes the
+  /// new pose as it is, without reading the jump as the pose's speed.
+  void TargetsJumped();
+
   /// Called by RagdollLimb: limb muscleIndex got OnCollisionEnter.
   void LimbCollision(int muscleIndex, const engine::Collision& collision);
 
