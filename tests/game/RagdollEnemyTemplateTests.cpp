@@ -1,7 +1,6 @@
 // The shipped humanoid ragdoll enemy (templates/enemies/Ragdoll.json) on flat ground, far
 // from the route so that it idles: standing and following its animation, collapsing when
-// limp, getting up after a knock-down, and taking real bullets. Loads the shipped data, so a
-// broken template or clip fails here.
+// limp, getting up after a knock-down, and taking real bullets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,20 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "GameTestWorld.h"
-#include "LevelBuilder.h"
+#include "ShippedEnemyTest.h"
 #include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyRagdoll.h"
 #include "engine/anim/Animator.h"
-#include "engine/data/DataLoader.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
-#include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/RegisterRender.h"
-#include "game/TagManager.h"
 #include "packages/ragdoll/RagdollController.h"
-#include "packages/ragdoll/RegisterRagdoll.h"
 #include "weapons/Bullet.h"
 
 namespace {
@@ -32,41 +24,16 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
-class RagdollEnemyTemplateTest : public game_testing::GameTest {
+class RagdollEnemyTemplateTest : public game_testing::ShippedEnemyTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    engine::RegisterPhysicsComponents();
-    engine::RegisterRenderComponents();
-    packages::RegisterRagdollComponents();
-    loader_ = std::make_unique<engine::DataLoader>(world(),
-                                                   engine::DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data"));
-    std::vector<std::string> errors;
-    ASSERT_TRUE(loader_->LoadProjectSettings(errors)) << errors.front();
-
-    GameObject* floor = world().CreateObject("Floor");
-    floor->transform().SetPosition({0, -0.5f, 100});
-    floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
-    floor->SetLayer(TagManager::LayerGround);
-
-    game_testing::MakePrefabs(world());
-    game_testing::LevelBuilder level(world());
-    level.AddWaypoint({0, 0, 0});
-    level.AddWaypoint({0, 0, -50});
-    GameObject* tmpl = loader_->GetTemplate("enemies/Ragdoll", errors);
-    ASSERT_NE(tmpl, nullptr) << (errors.empty() ? "" : errors.front());
-    GameObject* o = world().InstantiateDormant(*tmpl, level.Group("Enemies"));
-    o->transform().SetPositionAndRotation({0, 0, 100}, engine::Quaternion::Euler(0, 180, 0));
-    level.Live();
+    ShippedEnemyTest::SetUp();
+    GameObject* o = SpawnShipped("enemies/Ragdoll");
+    ASSERT_NE(o, nullptr);
     enemy = o->GetComponent<EnemyRagdoll>();
     ASSERT_NE(enemy, nullptr);
     ragdoll = enemy->ragdollController.get();
     ASSERT_NE(ragdoll, nullptr);
-    Frames(1);
-  }
-  void TearDown() override {
-    loader_.reset();  // its templates live in the world
-    GameTest::TearDown();
   }
 
   Transform& Limb(const char* name) { return *enemy->transform().Find(std::string("Ragdoll/") + name); }
@@ -92,13 +59,8 @@ class RagdollEnemyTemplateTest : public game_testing::GameTest {
     return worst;
   }
 
-  engine::DataLoader& Loader() { return *loader_; }
-
   EnemyRagdoll* enemy = nullptr;
   packages::RagdollController* ragdoll = nullptr;
-
- private:
-  std::unique_ptr<engine::DataLoader> loader_;
 };
 
 TEST_F(RagdollEnemyTemplateTest, StandsAndFollowsItsAnimation) {
