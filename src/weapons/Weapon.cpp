@@ -4,9 +4,11 @@
 
 #include "audio/AudioManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "player/Player.h"
 #include "weapons/Bullet.h"
 
@@ -36,6 +38,30 @@ void Weapon::Awake() {
   std::vector<OnShootScript*> scripts;
   gameObject().GetComponents(scripts);
   for (OnShootScript* s : scripts) OnShootScripts.emplace_back(s);
+
+  // A broken template still shoots (cooldown, sound, add-ons) but nothing leaves the muzzle;
+  // say why once, here, rather than at every shot.
+  const std::string& name = gameObject().name;
+  if (!model)
+    engine::Log::Warning("Weapon \"", name, "\" has no \"Model\" child: it neither aims nor fires bullets");
+  else if (!shootingPoint)
+    engine::Log::Warning("Weapon \"", name, "\": its \"Model\" has no \"ShootingPoint\" child: it fires no bullets");
+  if (engine::GameObject* proto = prefabBullet.get())
+    BulletTemplateUsable(*proto);
+  else
+    engine::Log::Warning("Weapon \"", name, "\" has no prefabBullet: it fires no bullets");
+}
+
+bool Weapon::BulletTemplateUsable(engine::GameObject& proto) {
+  if (checkedBullet_.get() == &proto) return bulletUsable_;
+  checkedBullet_ = &proto;
+  const bool hasBullet = proto.GetComponent<Bullet>() != nullptr;
+  const bool hasBody = proto.GetComponent<engine::Rigidbody>() != nullptr;
+  bulletUsable_ = hasBullet && hasBody;
+  if (!bulletUsable_)
+    engine::Log::Warning("Weapon \"", gameObject().name, "\": bullet template \"", proto.name, "\" has no ",
+                         hasBullet ? "Rigidbody" : "Bullet component", ": it fires no bullets");
+  return bulletUsable_;
 }
 
 void Weapon::Update() {
@@ -88,10 +114,10 @@ bool Weapon::Shoot(Vector3 targetPosition) {
 void Weapon::CreateNewBullet(Vector3 targetPosition) {
   engine::GameObject* proto = prefabBullet.get();
   engine::Transform* muzzle = shootingPoint.get();
-  if (!proto || !muzzle) return;
+  // Judged before instantiating: a clone without a Bullet would never leave the scene.
+  if (!proto || !muzzle || !BulletTemplateUsable(*proto)) return;
   engine::GameObject* obj = engine::Instantiate(*proto, muzzle->position(), muzzle->rotation());
   Bullet* bullet = obj->GetComponent<Bullet>();
-  if (!bullet) return;
   bullet->player = player;
   Vector3 from = obj->transform().position();
   float radius = SpreadRadius(Vector3::Distance(targetPosition, from));

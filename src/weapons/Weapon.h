@@ -22,7 +22,7 @@ class OnShootScript;
 
 class Weapon : public engine::Component {
  public:
-  engine::Ref<engine::GameObject> prefabBullet;      // must carry a Bullet
+  engine::Ref<engine::GameObject> prefabBullet;      // a Bullet and a Rigidbody on its root, else none fly
   engine::Ref<engine::GameObject> prefabShootEffect;  // muzzle effect, optional
   std::string soundShoot = "shoot";
   WeaponShootingMode shootingMode = WeaponShootingMode::OnKeyDown;
@@ -77,6 +77,12 @@ class Weapon : public engine::Component {
   void CreateNewEffect();
   void UpdateRotation();
   void FaceModelTowards(engine::Vector3 target);
+  /// Whether proto can be fired (a Bullet and a rigid body on its root); the first time a
+  /// template fails, logs one line naming this weapon and the template.
+  bool BulletTemplateUsable(engine::GameObject& proto);
+
+  engine::Ref<engine::GameObject> checkedBullet_;  // the template BulletTemplateUsable judged last
+  bool bulletUsable_ = false;                      // its verdict
 };
 
 /// Base of the add-ons notified after each shot.

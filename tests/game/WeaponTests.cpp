@@ -1,6 +1,9 @@
 // Aiming, firing, spread and the bullet's flight and impact.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GameTestWorld.h"
 #include "LevelBuilder.h"
 #include "enemies/Enemy.h"
@@ -55,12 +58,17 @@ class WeaponTest : public game_testing::GameTest {
     return b;
   }
   /// A live weapon at the origin facing +z with its muzzle at the origin.
-  Weapon& MakeWeapon(float bulletSpeed = 50) {
+  Weapon& MakeWeapon(float bulletSpeed = 50) { return MakeWeaponFiring(BulletTemplate(bulletSpeed)); }
+  /// The same weapon with bulletTemplate as its prefabBullet (may be null), and without
+  /// its "Model" or "ShootingPoint" when asked.
+  Weapon& MakeWeaponFiring(GameObject* bulletTemplate, bool withModel = true, bool withMuzzle = true) {
     GameObject* w = world().CreateDormantObject("Gun");
-    GameObject* model = world().CreateDormantObject("Model", &w->transform());
-    world().CreateDormantObject("ShootingPoint", &model->transform());
+    if (withModel) {
+      GameObject* model = world().CreateDormantObject("Model", &w->transform());
+      if (withMuzzle) world().CreateDormantObject("ShootingPoint", &model->transform());
+    }
     auto* weapon = w->AddComponent<Weapon>();
-    weapon->prefabBullet = BulletTemplate(bulletSpeed);
+    weapon->prefabBullet = bulletTemplate;
     world().MakeLive(*w);
     return *weapon;
   }
@@ -105,6 +113,45 @@ TEST_F(WeaponTest, SpreadGrowsWithDistanceUpToItsCap) {
     ASSERT_EQ(bullets.size(), 8u);
     float bound = Weapon::SpreadRadius(a.distance) * (1 - a.accuracy) + 1e-4f;
     for (Bullet* b : bullets) EXPECT_LE(DistanceToLine(target, {0, 0, 0}, b->velocity), bound) << a.distance;
+  }
+}
+
+// Whatever piece a weapon lacks, it still takes its shots (the cooldown runs, Shoot says it
+// fired) but makes no objects, and it says once what is missing.
+TEST_F(WeaponTest, AWeaponMissingAPieceMakesNothingAndSaysSoOnce) {
+  enum class Missing { BulletComponent, BulletBody, BulletTemplate, Muzzle, Model };
+  struct Case {
+    Missing missing;
+    const char* said;
+  };
+  for (Case c : {Case{Missing::BulletComponent, "bullet template \"Dud\" has no Bullet component"},
+                 Case{Missing::BulletBody, "bullet template \"Dud\" has no Rigidbody"},
+                 Case{Missing::BulletTemplate, "has no prefabBullet"},
+                 Case{Missing::Muzzle, "has no \"ShootingPoint\""}, Case{Missing::Model, "has no \"Model\""}}) {
+    world_ = std::make_unique<engine::World>(3);
+    std::vector<std::string> lines;
+    int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view line) {
+      if (level >= engine::LogLevel::Warning && line.find("Weapon \"Gun\"") != std::string_view::npos)
+        lines.emplace_back(line);
+    });
+    GameObject* dud = world().CreateDormantObject("Dud");
+    if (c.missing != Missing::BulletBody) dud->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+    dud->AddComponent<engine::SphereCollider>();
+    if (c.missing != Missing::BulletComponent) dud->AddComponent<Bullet>();
+    Weapon& w = MakeWeaponFiring(c.missing == Missing::BulletTemplate ? nullptr : dud, c.missing != Missing::Model,
+                                 c.missing != Missing::Muzzle);
+    w.bulletsPerShot = 3;
+    size_t objects = world().rootObjects().size();
+    for (int shot = 0; shot < 4; ++shot) {
+      EXPECT_TRUE(w.Shoot({0, 0, 10}));
+      EXPECT_FALSE(w.Shoot({0, 0, 10}));  // the cooldown still runs
+      w.shootCooldownCurrent = 0;
+      Frames(2);
+    }
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(world().rootObjects().size(), objects) << c.said;
+    ASSERT_EQ(lines.size(), 1u) << c.said;
+    EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
   }
 }
 
