@@ -1,6 +1,7 @@
 // Aiming, firing, spread and the bullet's flight and impact.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 #include "LevelBuilder.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/data/DataLoader.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,9 +20,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RegisterRender.h"
 #include "game/TagManager.h"
 #include "engine/core/Log.h"
 #include "weapons/Bullet.h"
@@ -274,6 +279,78 @@ TEST_F(WeaponTest, TheSocketFiresInItsModeOnceArmedAndNeverForAButtonTap) {
   EXPECT_EQ(shotsDuring([&] { pointer.Hold(sky, 10); }, 12), 10u);
   w.shootingMode = WeaponShootingMode::OnKeyUp;
   EXPECT_EQ(shotsDuring([&] { pointer.Hold(sky, 10); }, 12), 1u);
+}
+
+
+/// The shipped data: weapon templates with their models and animation, and the player.
+class ShippedWeaponTest : public WeaponTest {
+ protected:
+  void SetUp() override {
+    WeaponTest::SetUp();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterRenderComponents();
+    loader_ = std::make_unique<engine::DataLoader>(world(),
+                                                   engine::DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data"));
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loader_->LoadProjectSettings(errors)) << errors.front();
+  }
+  void TearDown() override {
+    loader_.reset();  // its templates live in the world
+    WeaponTest::TearDown();
+  }
+  /// A live copy of templates/name at the origin; null (and a failure) when it cannot load.
+  GameObject* Spawn(const std::string& name) {
+    std::vector<std::string> errors;
+    GameObject* tmpl = loader_->GetTemplate(name, errors);
+    EXPECT_NE(tmpl, nullptr) << name << ": " << (errors.empty() ? "" : errors.front());
+    return tmpl ? world().Instantiate(*tmpl, {0, 0, 0}, engine::Quaternion::identity()) : nullptr;
+  }
+
+ private:
+  std::unique_ptr<engine::DataLoader> loader_;
+};
+
+// A shot kicks the gun's body, the reload follows, and it comes to rest again; the model the
+// weapon turns to the target is not the one the animation moves, so the aim holds meanwhile.
+TEST_F(ShippedWeaponTest, EveryWeaponKicksOnAShotReloadsAndRestsWhileItsModelHoldsTheAim) {
+  std::vector<std::string> complaints;
+  int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view line) {
+    if (level >= engine::LogLevel::Warning) complaints.emplace_back(line);
+  });
+  for (const char* name : {"weapons/Pistol", "weapons/Shotgun", "weapons/Minigun", "weapons/Bazooka"}) {
+    GameObject* obj = Spawn(name);
+    ASSERT_NE(obj, nullptr);
+    Weapon* w = obj->GetComponent<Weapon>();
+    ASSERT_NE(w, nullptr) << name;
+    engine::Animator* animator = w->animator.get();
+    ASSERT_NE(animator, nullptr) << name;
+    engine::Transform* body = w->model->Find("Body");
+    ASSERT_NE(body, nullptr) << name;
+    Frames(2);
+    EXPECT_TRUE(animator->IsInState("Idle")) << name;
+
+    const Vector3 target{3, 1, 10};  // off the weapon's axis, so the model has to turn
+    ASSERT_TRUE(w->Shoot(target));
+    Frames(3);
+    EXPECT_TRUE(animator->IsInState("Shoot")) << name;
+    EXPECT_GT(engine::Quaternion::Angle(body->localRotation(), engine::Quaternion::identity()), 3) << name;
+    EXPECT_LT(Vector3::Angle(w->model->forward(), target - w->model->position()), 0.5f) << name;
+
+    bool reloaded = false;
+    EXPECT_TRUE(FramesUntil(
+        [&] {
+          reloaded = reloaded || animator->IsInState("Reload");
+          return animator->IsInState("Idle") && !animator->IsInTransition();
+        },
+        120))
+        << name;
+    EXPECT_TRUE(reloaded) << name;
+    EXPECT_LT(body->localPosition().magnitude(), 0.01f) << name;
+    engine::Destroy(obj);
+    Frames(1);
+  }
+  engine::Log::RemoveSink(sink);
+  EXPECT_EQ(complaints, std::vector<std::string>{});  // every parameter and animated path exists
 }
 
 }  // namespace
