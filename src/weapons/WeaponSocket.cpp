@@ -38,6 +38,8 @@ void WeaponSocket::Awake() {
       weapon = w;
       break;
     }
+  // The player's own Awake runs first and hands its player to a socket that held nothing yet.
+  if (Weapon* w = weapon.get(); w && player) w->SetPlayer(player.get());
 }
 
 uint32_t WeaponSocket::AimLayers() {
@@ -46,17 +48,18 @@ uint32_t WeaponSocket::AimLayers() {
 }
 
 void WeaponSocket::Update() {
+  // A press that began on a button belongs to the UI, through to its release. It is noted
+  // armed or not: the start button's press can outlast the arming delay and lift after it.
+  if (engine::Pointer::down()) {
+    engine::UISystem* ui = gameObject().world().GetSystem<engine::UISystem>();
+    pressOnUI_ = ui && ui->PointerDownWasOnUI();
+  }
   if (isActive) UpdateShooting();
 }
 
 void WeaponSocket::UpdateShooting() {
   Weapon* w = weapon.get();
   if (!w) return;
-  // A press that began on a button belongs to the UI, through to its release.
-  if (engine::Pointer::down()) {
-    engine::UISystem* ui = gameObject().world().GetSystem<engine::UISystem>();
-    pressOnUI_ = ui && ui->PointerDownWasOnUI();
-  }
   bool fire = false;
   switch (w->shootingMode) {
     case WeaponShootingMode::OnKeyDown: fire = engine::Pointer::down(); break;

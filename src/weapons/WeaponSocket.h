@@ -24,7 +24,7 @@ class WeaponSocket : public engine::Component {
  public:
   engine::Ref<Weapon> weapon;  // the weapon now held (a child of the socket)
   bool isActive = false;       // set once by the activation routine, never cleared
-  engine::Ref<Player> player;
+  engine::Ref<Player> player;  // handed to every weapon held, the first child one included
   engine::Ref<engine::Camera> cam;  // the main camera, taken at creation
 
   static constexpr float kActivationDelay = 0.25f;  // seconds

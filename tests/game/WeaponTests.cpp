@@ -27,6 +27,7 @@
 #include "engine/render/RegisterRender.h"
 #include "game/TagManager.h"
 #include "engine/core/Log.h"
+#include "player/Player.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponSocket.h"
@@ -89,6 +90,45 @@ class WeaponTest : public game_testing::GameTest {
     wall->transform().SetPosition(at);
     wall->AddComponent<engine::BoxCollider>()->SetSize({10, 10, 0.2f});
     return wall;
+  }
+  /// Bullets made while script plays and frames frames run.
+  template <class Script>
+  size_t ShotsDuring(Script script, int frames) {
+    size_t before = Bullets().size();
+    script();
+    Frames(frames);
+    return Bullets().size() - before;
+  }
+  /// What the socket tests share: a main camera, a button over the bottom-left quarter of the
+  /// screen, and an unarmed socket holding a weapon without cooldown.
+  struct SocketScene {
+    engine::ScriptedPointer& pointer;
+    Weapon& weapon;
+    WeaponSocket& socket;
+    engine::Vector2 sky, onButton;  // screen pixels
+  };
+  SocketScene SocketUnderAButton() {
+    engine::UISystem::Of(world());
+    auto& pointer = engine::ScriptedPointer::Of(world());
+    GameObject* camObj = world().CreateObject("Camera");
+    camObj->SetTag("MainCamera");
+    camObj->AddComponent<engine::Camera>();
+    GameObject* canvas = world().CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* buttonObj = world().CreateObject("Button", &canvas->transform());
+    auto* rect = buttonObj->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {0.5f, 0.5f});
+    rect->sizeDelta = {0, 0};
+    buttonObj->AddComponent<engine::Image>();
+    buttonObj->AddComponent<engine::Button>();
+
+    Weapon& w = MakeWeapon();
+    w.shootCooldown = 0;
+    GameObject* socketObj = world().CreateObject("Socket");
+    auto* socket = socketObj->AddComponent<WeaponSocket>();
+    socket->weapon = &w;
+    return {pointer, w, *socket, {engine::Screen::width() * 0.75f, engine::Screen::height() * 0.75f},
+            {engine::Screen::width() * 0.25f, engine::Screen::height() * 0.25f}};
   }
   static float DistanceToLine(Vector3 p, Vector3 origin, Vector3 dir) {
     Vector3 d = dir.normalized();
@@ -240,47 +280,29 @@ TEST_F(WeaponTest, ImpactReportsTheMissingPaintTriggerHitsThePartThenTheTriggers
 }
 
 TEST_F(WeaponTest, TheSocketFiresInItsModeOnceArmedAndNeverForAButtonTap) {
-  engine::UISystem::Of(world());
-  auto& pointer = engine::ScriptedPointer::Of(world());
-  GameObject* camObj = world().CreateObject("Camera");
-  camObj->SetTag("MainCamera");
-  camObj->AddComponent<engine::Camera>();
-  // A button over the bottom-left quarter of the screen.
-  GameObject* canvas = world().CreateObject("Canvas");
-  canvas->AddComponent<engine::Canvas>();
-  GameObject* buttonObj = world().CreateObject("Button", &canvas->transform());
-  auto* rect = buttonObj->AddComponent<engine::RectTransform>();
-  rect->SetAnchors({0, 0}, {0.5f, 0.5f});
-  rect->sizeDelta = {0, 0};
-  buttonObj->AddComponent<engine::Image>();
-  buttonObj->AddComponent<engine::Button>();
-
-  Weapon& w = MakeWeapon();
-  w.shootCooldown = 0;
-  GameObject* socketObj = world().CreateObject("Socket");
-  auto* socket = socketObj->AddComponent<WeaponSocket>();
-  socket->weapon = &w;
-  engine::Vector2 sky{engine::Screen::width() * 0.75f, engine::Screen::height() * 0.75f};
-  engine::Vector2 onButton{engine::Screen::width() * 0.25f, engine::Screen::height() * 0.25f};
-  auto shotsDuring = [&](auto script, int frames) {
-    size_t before = Bullets().size();
-    script();
-    Frames(frames);
-    return Bullets().size() - before;
-  };
-
-  socket->ActivateWeapon();
-  EXPECT_EQ(shotsDuring([&] { pointer.Tap(sky); }, 4), 0u);  // not armed in the first 0.25 s
+  auto [pointer, w, socket, sky, onButton] = SocketUnderAButton();
+  socket.ActivateWeapon();
+  EXPECT_EQ(ShotsDuring([&] { pointer.Tap(sky); }, 4), 0u);  // not armed in the first 0.25 s
   Frames(12);
-  ASSERT_TRUE(socket->isActive);
-  EXPECT_EQ(shotsDuring([&] { pointer.Tap(sky); }, 4), 1u);
-  EXPECT_EQ(shotsDuring([&] { pointer.Tap(onButton); }, 4), 0u);
+  ASSERT_TRUE(socket.isActive);
+  EXPECT_EQ(ShotsDuring([&] { pointer.Tap(sky); }, 4), 1u);
+  EXPECT_EQ(ShotsDuring([&] { pointer.Tap(onButton); }, 4), 0u);
   w.shootingMode = WeaponShootingMode::OnKeyPress;
-  EXPECT_EQ(shotsDuring([&] { pointer.Hold(sky, 10); }, 12), 10u);
+  EXPECT_EQ(ShotsDuring([&] { pointer.Hold(sky, 10); }, 12), 10u);
   w.shootingMode = WeaponShootingMode::OnKeyUp;
-  EXPECT_EQ(shotsDuring([&] { pointer.Hold(sky, 10); }, 12), 1u);
+  EXPECT_EQ(ShotsDuring([&] { pointer.Hold(sky, 10); }, 12), 1u);
 }
 
+// The start button is pressed before the socket is armed and may be let go after it: a
+// weapon that fires on release must not take that release for a shot.
+TEST_F(WeaponTest, APressBegunOnAButtonBeforeArmingFiresNothingWhenItLiftsAfter) {
+  auto [pointer, w, socket, sky, onButton] = SocketUnderAButton();
+  w.shootingMode = WeaponShootingMode::OnKeyUp;
+  socket.ActivateWeapon();
+  EXPECT_EQ(ShotsDuring([&] { pointer.Hold(onButton, 30); }, 32), 0u);  // lifts half a second in
+  ASSERT_TRUE(socket.isActive);
+  EXPECT_EQ(ShotsDuring([&] { pointer.Hold(sky, 3); }, 5), 1u);
+}
 
 /// The shipped data: weapon templates with their models and animation, and the player.
 class ShippedWeaponTest : public WeaponTest {
@@ -351,6 +373,22 @@ TEST_F(ShippedWeaponTest, EveryWeaponKicksOnAShotReloadsAndRestsWhileItsModelHol
   }
   engine::Log::RemoveSink(sink);
   EXPECT_EQ(complaints, std::vector<std::string>{});  // every parameter and animated path exists
+}
+
+TEST_F(ShippedWeaponTest, ThePlayersStartingWeaponKnowsItsPlayer) {
+  GameObject* obj = Spawn("Player");
+  ASSERT_NE(obj, nullptr);
+  auto* player = obj->GetComponent<Player>();
+  ASSERT_NE(player, nullptr);
+  WeaponSocket* socket = player->weaponSocket.get();
+  ASSERT_NE(socket, nullptr);
+  Weapon* w = socket->weapon.get();
+  ASSERT_NE(w, nullptr);  // the template's own child, no SetWeapon call
+  EXPECT_EQ(w->player.get(), player);
+  ASSERT_TRUE(w->Shoot(w->transform().position() + Vector3{0, 0, 10}));
+  std::vector<Bullet*> bullets = Bullets();
+  ASSERT_EQ(bullets.size(), 1u);
+  EXPECT_EQ(bullets[0]->player.get(), player);  // so the coins it shoots are the player's
 }
 
 }  // namespace
