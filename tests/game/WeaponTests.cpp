@@ -1,6 +1,7 @@
 // Aiming, firing, spread and the bullet's flight and impact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RegisterRender.h"
 #include "game/TagManager.h"
-#include "engine/core/Log.h"
+#include "player/Coin.h"
 #include "player/Player.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
@@ -147,7 +148,7 @@ TEST_F(WeaponTest, SpreadGrowsWithDistanceUpToItsCap) {
   struct Aim {
     float accuracy, distance;
   };
-  for (Aim a : {Aim{0.5f, 10}, Aim{0.5f, 20}, Aim{1, 30}}) {
+  for (Aim a : {Aim{0.5f, 10}, Aim{0.8f, 10}, Aim{0.5f, 20}, Aim{1, 30}}) {
     world_ = std::make_unique<engine::World>(11);
     Weapon& w = MakeWeapon();
     w.bulletsPerShot = 8;
@@ -156,8 +157,16 @@ TEST_F(WeaponTest, SpreadGrowsWithDistanceUpToItsCap) {
     ASSERT_TRUE(w.Shoot(target));
     auto bullets = Bullets();
     ASSERT_EQ(bullets.size(), 8u);
-    float bound = Weapon::SpreadRadius(a.distance) * (1 - a.accuracy) + 1e-4f;
-    for (Bullet* b : bullets) EXPECT_LE(DistanceToLine(target, {0, 0, 0}, b->velocity), bound) << a.distance;
+    float radius = Weapon::SpreadRadius(a.distance) * (1 - a.accuracy);
+    float widest = 0;
+    for (Bullet* b : bullets) {
+      float miss = DistanceToLine(target, {0, 0, 0}, b->velocity);
+      EXPECT_LE(miss, radius + 1e-4f) << a.accuracy << " at " << a.distance;
+      widest = std::max(widest, miss);
+    }
+    // The spread is really there: eight points drawn inside the sphere all land within 30% of
+    // its radius of the aim line less than once in a million draws.
+    EXPECT_GE(widest, 0.3f * radius) << a.accuracy << " at " << a.distance;
   }
 }
 
@@ -277,6 +286,44 @@ TEST_F(WeaponTest, ImpactReportsTheMissingPaintTriggerHitsThePartThenTheTriggers
   int sparksAfter = 0;
   for (GameObject* r : world().rootObjects()) sparksAfter += r->name == "Spark(Clone)";
   EXPECT_EQ(sparksAfter, sparksBefore);
+}
+
+TEST_F(WeaponTest, ABulletsFirstStepTakesItsSpawnPointAsTheEarlierPosition) {
+  Weapon& w = MakeWeapon();
+  w.transform().SetPosition({4, 2, -3});  // away from the world origin
+  ASSERT_TRUE(w.Shoot({4, 2, 20}));
+  engine::Ref<Bullet> b(Bullets().front());
+  const Vector3 spawn = b->transform().position();
+  // At most one physics step runs per 60 fps frame: stop after the first one has moved it.
+  ASSERT_TRUE(FramesUntil([&] { return Vector3::Distance(b->transform().position(), spawn) > 1e-3f; }, 10));
+  EXPECT_LT(Vector3::Distance(b->previousPosition, spawn), 1e-4f);
+}
+
+TEST_F(WeaponTest, ABulletCollectsACoinItFliesThroughOnceAndFliesOn) {
+  auto* player = world().CreateObject("Player")->AddComponent<Player>();
+  int pickUps = 0;
+  player->OnCoinPickUp.AddListener([&] { ++pickUps; });
+  GameObject* coinObj = world().CreateDormantObject("Coin");
+  coinObj->SetTag(TagManager::TagCoin);
+  coinObj->transform().SetPosition({0, 0, 5});
+  auto* body = coinObj->AddComponent<engine::Rigidbody>();
+  body->SetKinematic(true);
+  body->SetUseGravity(false);
+  auto* trigger = coinObj->AddComponent<engine::SphereCollider>();
+  trigger->SetTrigger(true);
+  trigger->SetRadius(0.6f);
+  engine::Ref<Coin> coin(coinObj->AddComponent<Coin>());
+  world().MakeLive(*coinObj);
+
+  Weapon& w = MakeWeapon(/*bulletSpeed=*/20);  // 0.4 units a step: inside the coin for three steps
+  w.SetPlayer(player);
+  ASSERT_TRUE(w.Shoot({0, 0, 30}));
+  engine::Ref<Bullet> bullet(Bullets().front());
+  Frames(40);
+  EXPECT_EQ(pickUps, 1);
+  EXPECT_FALSE(coin);  // used, so it removed itself
+  ASSERT_TRUE(bullet);
+  EXPECT_GT(bullet->transform().position().z, 10);
 }
 
 TEST_F(WeaponTest, TheSocketFiresInItsModeOnceArmedAndNeverForAButtonTap) {
