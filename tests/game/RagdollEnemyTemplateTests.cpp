@@ -106,7 +106,7 @@ TEST_F(RagdollEnemyTemplateTest, AKnockDownCollapsesTheBodyWithinItsJointsAndItG
 TEST_F(RagdollEnemyTemplateTest, APistolBulletInTheHeadHurtsAndPushesTheHeadAlongItsFlight) {
   Frames(60);
   std::vector<std::string> errors;
-  GameObject* bulletTemplate = Loader().GetTemplate("bullets/PistolBullet", errors);
+  GameObject* bulletTemplate = Data().Template("bullets/PistolBullet");
   ASSERT_NE(bulletTemplate, nullptr);
   const Vector3 head = Limb("Head").position() + Vector3{0, 0.16f, 0};
   const Vector3 from = head + Vector3{0, 0, -4};  // in front of the enemy, which faces -z

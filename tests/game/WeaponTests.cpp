@@ -8,12 +8,12 @@
 
 #include "GameTestWorld.h"
 #include "LevelBuilder.h"
+#include "ShippedData.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "engine/data/DataLoader.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -21,11 +21,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/RegisterPhysics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RegisterRender.h"
 #include "game/TagManager.h"
 #include "player/Coin.h"
 #include "player/Player.h"
@@ -356,27 +354,20 @@ class ShippedWeaponTest : public WeaponTest {
  protected:
   void SetUp() override {
     WeaponTest::SetUp();
-    engine::RegisterPhysicsComponents();
-    engine::RegisterRenderComponents();
-    loader_ = std::make_unique<engine::DataLoader>(world(),
-                                                   engine::DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data"));
-    std::vector<std::string> errors;
-    ASSERT_TRUE(loader_->LoadProjectSettings(errors)) << errors.front();
+    data_ = std::make_unique<game_testing::ShippedData>(world());
   }
   void TearDown() override {
-    loader_.reset();  // its templates live in the world
+    data_.reset();
     WeaponTest::TearDown();
   }
   /// A live copy of templates/name at the origin; null (and a failure) when it cannot load.
   GameObject* Spawn(const std::string& name) {
-    std::vector<std::string> errors;
-    GameObject* tmpl = loader_->GetTemplate(name, errors);
-    EXPECT_NE(tmpl, nullptr) << name << ": " << (errors.empty() ? "" : errors.front());
+    GameObject* tmpl = data_->Template(name);
     return tmpl ? world().Instantiate(*tmpl, {0, 0, 0}, engine::Quaternion::identity()) : nullptr;
   }
 
  private:
-  std::unique_ptr<engine::DataLoader> loader_;
+  std::unique_ptr<game_testing::ShippedData> data_;
 };
 
 // A shot kicks the gun's body, the reload follows, and it comes to rest again; the model the

@@ -1,0 +1,43 @@
+// The game's shipped data folder in a test world: the engine's components registered, the
+// project settings loaded, and templates copied from it. A template that cannot load fails
+// the test that asked for it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
+#include "packages/ragdoll/RegisterRagdoll.h"
+
+namespace game_testing {
+
+class ShippedData {
+ public:
+  /// Destroy before the world: the loaded templates live in it.
+  explicit ShippedData(engine::World& world)
+      : loader_(world, engine::DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data")) {
+    engine::RegisterPhysicsComponents();
+    engine::RegisterRenderComponents();
+    packages::RegisterRagdollComponents();
+    std::vector<std::string> errors;
+    EXPECT_TRUE(loader_.LoadProjectSettings(errors)) << (errors.empty() ? "" : errors.front());
+  }
+
+  /// templates/<name>, or null (and a failure) when it cannot load.
+  engine::GameObject* Template(const std::string& name) {
+    std::vector<std::string> errors;
+    engine::GameObject* t = loader_.GetTemplate(name, errors);
+    EXPECT_NE(t, nullptr) << name << ": " << (errors.empty() ? "" : errors.front());
+    return t;
+  }
+
+ private:
+  engine::DataLoader loader_;
+};
+
+}  // namespace game_testing
