@@ -247,6 +247,24 @@ TEST_F(QueryTest, QueriesSeeTransformsMovedSinceTheStep) {
   EXPECT_EQ(hit.collider, box->GetComponent<BoxCollider>());
 }
 
+// The broadphase keeps a slightly wider box for a moving body and leaves it while the body
+// stays inside; a body creeping a centimetre a step must still be found where it is now.
+TEST_F(QueryTest, ACreepingBodyIsFoundWhereItIsEveryStep) {
+  GameObject* ball = DynamicSphere("Ball", {0, 10, 0}, 0.1f);
+  auto* body = ball->GetComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetVelocity({0.5f, 0, 0});
+  for (int i = 0; i < 100; ++i) {
+    Steps(1);
+    const Vector3 at = ball->transform().position();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(at + Vector3{0, 1, 0}, Vector3::down(), 2, LayerMask::Everything, hit)) << "step " << i;
+    EXPECT_EQ(hit.rigidbody, body);
+    EXPECT_EQ(Physics::OverlapSphere(at, 0.01f).size(), 1u);
+  }
+  EXPECT_GT(ball->transform().position().x, 0.9f);
+}
+
 TEST_F(QueryTest, ShapesMatchTheirSizeFields) {
   // Rays stop up to ~2 mm short of rounded shapes; hulls are also rounded by a 1 cm margin.
   struct Case {

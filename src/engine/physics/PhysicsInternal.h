@@ -154,6 +154,19 @@ struct Watch {
 
 }  // namespace engine::physics_detail
 
+namespace engine::physics_detail {
+
+/// Bullet's world with loose boxes for moving objects: an object's box in the broadphase is
+/// widened by kLooseMargin when it is set, and left as it is while the object stays inside.
+class LooseWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  static constexpr float kLooseMargin = 0.05f;  // m
+  void updateAabbs() override;
+};
+
+}  // namespace engine::physics_detail
+
 namespace engine {
 
 struct PhysicsWorld::Impl {
@@ -200,7 +213,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
+  physics_detail::LooseWorld dynamics;
 
   // Records are declared after the Bullet world: ~Impl takes their objects out first.
   std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;

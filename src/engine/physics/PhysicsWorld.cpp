@@ -115,6 +115,48 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return a->dynamic || b->dynamic;
 }
 
+// --- loose boxes -------------------------------------------------------------------------
+
+// Bullet sets every active object's box each step, and a box that left its tree leaf
+// searches the tree for new pairs. An animated limb in a crowd leaves its leaf every few
+// steps; with the box widened a little and left alone while the object stays inside, most
+// steps search nothing. (A much wider box costs more than it saves: more pairs to test.)
+void LooseWorld::updateAabbs() {
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  const btVector3 loose(kLooseMargin, kLooseMargin, kLooseMargin);
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!o->isActive() && !m_forceUpdateAllAabbs) continue;
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || o->isStaticObject()) {
+      updateSingleAabb(o);
+      continue;
+    }
+    // The box Bullet would set: the shape now and where it is heading, plus the contact
+    // threshold.
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    if (getDispatchInfo().m_useContinuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+        !o->isStaticOrKinematicObject()) {
+      btVector3 lo2, hi2;
+      o->getCollisionShape()->getAabb(o->getInterpolationWorldTransform(), lo2, hi2);
+      lo.setMin(lo2);
+      hi.setMax(hi2);
+    }
+    lo -= threshold;
+    hi += threshold;
+    if (!((hi - lo).length2() < btScalar(1e12))) {
+      updateSingleAabb(o);  // a runaway object: Bullet takes it out and reports it
+      continue;
+    }
+    const btVector3& was = proxy->m_aabbMin;
+    const btVector3& wasHi = proxy->m_aabbMax;
+    bool inside = was.x() <= lo.x() && was.y() <= lo.y() && was.z() <= lo.z() && wasHi.x() >= hi.x() &&
+                  wasHi.y() >= hi.y() && wasHi.z() >= hi.z();
+    if (!inside) getBroadphase()->setAabb(proxy, lo - loose, hi + loose, m_dispatcher1);
+  }
+}
+
 // --- PhysicsWorld ------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(World& w)
