@@ -86,7 +86,6 @@ class Transform : public Object {
   /// Internal: called by whoever mirrors this transform (physics); only the changes of
   /// mirrored transforms count in changeCount(). A transform stays mirrored.
   void MarkMirrored();
-  bool mirrored() const { return mirrored_; }
   /// Counts the raisings of hasChanged on mirrored transforms (all worlds): a mirror that saw
   /// the same count last time knows none of its flags has been raised since.
   static uint64_t changeCount() { return changeCount_; }
@@ -114,7 +113,7 @@ class Transform : public Object {
 
   bool mirrored_ = false;
   int mirroredInSubtree_ = 0;  // mirrored transforms here and below
-  // A dirty transform has dirty descendants only: a transform cleans its ancestors first.
+  // A dirty transform's descendants are all dirty too: a transform cleans its ancestors first.
   mutable bool dirty_ = true;
   mutable Matrix4x4 world_;
   mutable Quaternion worldRotation_;

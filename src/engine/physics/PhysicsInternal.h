@@ -152,10 +152,6 @@ struct Watch {
   ColliderRecord* part;
 };
 
-}  // namespace engine::physics_detail
-
-namespace engine::physics_detail {
-
 /// Bullet's world with loose boxes for moving objects: an object's box in the broadphase is
 /// widened by kLooseMargin when it is set, and left as it is while the object stays inside.
 class LooseWorld : public btDiscreteDynamicsWorld {
