@@ -87,8 +87,7 @@ bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level) {
     }
     if (!target) continue;
     engine::Collider* collider = target->Collider();
-    engine::Vector3 p = collider ? collider->transform().TransformPoint(collider->center())
-                                 : target->transform().position();
+    engine::Vector3 p = collider ? collider->worldCenter() : target->transform().position();
     float d = engine::Vector3::Distance(eye, p);
     engine::Vector3 screen = camera->WorldToScreenPoint(p);
     bool inView = screen.z > 0 && screen.x >= 0 && screen.y >= 0 && screen.x < engine::Screen::width() &&

@@ -73,20 +73,19 @@ void EnemyRagdoll::GetHitAllBody(float damage, Vector3 direction, float explosio
 }
 
 void EnemyRagdoll::FixedUpdate() {
-  // Several parts may share a limb (a hand collider on the forearm's body): each body is
-  // lifted once.
-  liftedBodies_.clear();
-  for (const auto& part : bodyParts)
-    if (EnemyBodyPart* p = part.get())
-      if (engine::Rigidbody* body = p->Rigidbody();
-          body && std::find(liftedBodies_.begin(), liftedBodies_.end(), body) == liftedBodies_.end()) {
-        liftedBodies_.push_back(body);
-        body->AddForce(Vector3::up() * kLimbLift, engine::ForceMode::Acceleration);
-      }
+  for (const auto& body : liftedBodies_)
+    if (engine::Rigidbody* b = body.get()) b->AddForce(Vector3::up() * kLimbLift, engine::ForceMode::Acceleration);
 }
 
 void EnemyRagdoll::InitBodyParts() {
   Enemy::InitBodyParts();
+  // Several parts may share a limb (a hand collider on the forearm's body): each body is
+  // lifted once.
+  liftedBodies_.clear();
+  for (const auto& part : bodyParts)
+    if (engine::Rigidbody* body = part->Rigidbody();
+        body && std::find(liftedBodies_.begin(), liftedBodies_.end(), body) == liftedBodies_.end())
+      liftedBodies_.emplace_back(body);
   if (headParts.empty())
     engine::Log::Error("EnemyRagdoll on \"", gameObject().name,
                        "\": no Head body part; it stands up facing the way it faced before");

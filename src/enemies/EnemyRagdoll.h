@@ -73,7 +73,7 @@ class EnemyRagdoll : public Enemy {
   engine::Quaternion FindRotation();
 
  private:
-  std::vector<engine::Rigidbody*> liftedBodies_;  // scratch for FixedUpdate, non-owning
+  std::vector<engine::Ref<engine::Rigidbody>> liftedBodies_;  // the parts' bodies, each once
   engine::Routine PushOverSteps(engine::Ref<engine::Rigidbody> target, engine::Vector3 force);
   void MoveRootUnderBody();
 };

@@ -27,6 +27,8 @@ void Collider::SetCenter(Vector3 center) {
   ShapeChanged();
 }
 
+Vector3 Collider::worldCenter() const { return transform().TransformPoint(center_); }
+
 Rigidbody* Collider::attachedRigidbody() const { return record_ ? record_->attached : nullptr; }
 
 void Collider::ShapeChanged() {

@@ -51,6 +51,8 @@ class Collider : public Component {
   /// Centre of the shape in the object's local space (scaled with the object), m.
   Vector3 center() const { return center_; }
   void SetCenter(Vector3 center);
+  /// The shape's centre in the world, m.
+  Vector3 worldCenter() const;
 
   /// The body this collider is part of (or follows, for triggers); nullptr for static
   /// colliders and while the collider is disabled or inactive.

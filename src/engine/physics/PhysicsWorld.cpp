@@ -443,7 +443,7 @@ void PhysicsWorld::Impl::EnsureShape(ColliderRecord& c) {
 
 btTransform PhysicsWorld::Impl::ColliderPose(const ColliderRecord& c) const {
   const Transform& t = c.collider->transform();
-  return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.collider->center())));
+  return btTransform(ToBt(t.rotation()), ToBt(c.collider->worldCenter()));
 }
 
 void PhysicsWorld::Impl::Rebuild(BodyRecord& b) {

@@ -21,8 +21,8 @@ void RagdollPoseFollower::Awake() {
 void RagdollPoseFollower::LateUpdate() {
   engine::Transform* target = limb.get();
   if (!target) return;
-  transform().SetPositionAndRotation(target->position() + target->rotation() * offsetPosition_,
-                                     target->rotation() * offsetRotation_);
+  const Quaternion turn = target->rotation();
+  transform().SetPositionAndRotation(target->position() + turn * offsetPosition_, turn * offsetRotation_);
 }
 
 }  // namespace packages
