@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+#include "app/RegisterGame.h"
+#include "common/TagManager.h"
 #include "enemies/EnemyRagdoll.h"
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/RegisterAudio.h"
@@ -58,8 +60,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/RegisterRender.h"
-#include "game/RegisterGame.h"
-#include "game/TagManager.h"
 #include "packages/ragdoll/RagdollController.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
 #include "weapons/Bullet.h"

@@ -2,11 +2,11 @@
 
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
-#include "engine/physics/Collider.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Screen.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"

@@ -1,12 +1,12 @@
 #include "app/Registration.h"
 
+#include "app/RegisterGame.h"
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/RegisterAudio.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/draw/RegisterUiDraw.h"
-#include "game/RegisterGame.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
 #include "packages/vcam/RegisterVcam.h"
 

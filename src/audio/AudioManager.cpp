@@ -1,10 +1,10 @@
 #include "audio/AudioManager.h"
 
+#include "common/TagManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collision.h"
-#include "game/TagManager.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "effects/EffectHelpers.h"
 
+#include "common/TagManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/TagManager.h"
 
 namespace game {
 

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "common/GameMaths.h"
+#include "common/PlayerBase.h"
+#include "common/ProjectSettings.h"
+#include "common/TagManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -13,11 +17,6 @@
 #include "engine/math/Vector2.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/ProjectSettings.h"
-#include "game/TagManager.h"
-#include "level/GameLevel.h"
-#include "player/GameMaths.h"
-#include "player/Player.h"
 
 namespace game {
 
@@ -61,7 +60,7 @@ void SetAllSlots(engine::MeshRenderer& renderer, const std::shared_ptr<const eng
 
 }  // namespace
 
-void Enemy::Init(GameLevel* level) { gameLevel = level; }
+void Enemy::Init(GameLevelBase* level) { gameLevel = level; }
 
 void Enemy::Awake() {
   rigidBody = GetComponent<engine::Rigidbody>();
@@ -196,9 +195,9 @@ void Enemy::SetState(EnemyState enemyState) {
   }
 }
 
-Player* Enemy::Target() {
-  GameLevel* level = gameLevel.get();
-  Player* player = level ? level->GetPlayer() : nullptr;
+PlayerBase* Enemy::Target() {
+  GameLevelBase* level = gameLevel.get();
+  PlayerBase* player = level ? level->GetPlayer() : nullptr;
   if (!player && !warnedNoPlayer_) {
     warnedNoPlayer_ = true;
     Log::Warning("Enemy \"", gameObject().name, "\" has no player to chase: it stands still");
@@ -207,12 +206,12 @@ Player* Enemy::Target() {
 }
 
 float Enemy::DistanceToPlayer() {
-  Player* player = Target();
+  PlayerBase* player = Target();
   return player ? Vector3::Distance(transform().position(), player->transform().position()) : INFINITY;
 }
 
 void Enemy::Chase(float speed) {
-  Player* player = Target();
+  PlayerBase* player = Target();
   if (!player) return;
   Vector3 direction = player->transform().position() - transform().position();
   direction.y = 0;
@@ -263,7 +262,7 @@ void Enemy::UpdateAttack() {
   if (stateTime > AttackTime) {
     stateTime = 0;
     // The player ignores a second death, so repeating the blow is harmless.
-    if (Player* player = Target()) player->Die();
+    if (PlayerBase* player = Target()) player->Die();
   }
 }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/EnemyBase.h"
+#include "common/EnemyBase.h"
 #include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyFace.h"
 #include "engine/core/EnumNames.h"
@@ -34,7 +34,7 @@ class Transform;
 
 namespace game {
 
-class Player;
+class PlayerBase;
 
 enum class EnemyState : int32_t {
   Idle = 0, Walk = 1, Run = 2, Attack = 3, Fall = 4, StandUp = 5, GetHit = 6, Threat = 7, Die = 8
@@ -100,7 +100,7 @@ class Enemy : public EnemyBase {
   static constexpr float kFallOutHeight = -100;
 
   /// Sets the level whose player this enemy chases.
-  void Init(GameLevel* level);
+  void Init(GameLevelBase* level);
 
   // --- the overridable steps, in this order ---
   void Awake() override;
@@ -154,7 +154,7 @@ class Enemy : public EnemyBase {
   /// Applies FaceOnHit and takes health; shared by both hit operations.
   void TakeHit(float damage);
   /// The player to chase, or nullptr (then nothing moves).
-  Player* Target();
+  PlayerBase* Target();
   /// Moves straight at the player at speed (units per second), facing it.
   void Chase(float speed);
   float DistanceToPlayer();

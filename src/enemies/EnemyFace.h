@@ -37,7 +37,4 @@ class EnemyFace : public engine::Component {
   void Awake() override;
 };
 
-/// Marks the body models an enemy chooses from; no behaviour.
-class EnemyModel : public engine::Component {};
-
 }  // namespace game

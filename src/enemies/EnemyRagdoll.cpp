@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/ProjectSettings.h"
+#include "common/TagManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -13,8 +15,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/ProjectSettings.h"
-#include "game/TagManager.h"
 #include "packages/ragdoll/RagdollController.h"
 
 namespace game {

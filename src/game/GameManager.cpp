@@ -1,12 +1,12 @@
 #include "game/GameManager.h"
 
+#include "common/TagManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/SaveLoad.h"
-#include "game/TagManager.h"
 #include "level/GameLevel.h"
 #include "packages/analytics/Analytics.h"
 #include "ui/UIController.h"
@@ -14,14 +14,6 @@
 namespace game {
 
 using engine::Log;
-
-std::span<const engine::EnumEntry<SceneLevelType>> EnumValueNames(SceneLevelType) {
-  static constexpr engine::EnumEntry<SceneLevelType> e[] = {{"Nothing", SceneLevelType::Nothing},
-                                                            {"Boss", SceneLevelType::Boss},
-                                                            {"Gift", SceneLevelType::Gift},
-                                                            {"Weapon", SceneLevelType::Weapon}};
-  return e;
-}
 
 void GameManager::Awake() {
   if (!instance_) {
@@ -54,8 +46,7 @@ void GameManager::LoadGame() {
                "\" and a new account starts");
     engine::Prefs::SetString(kCorruptSaveKey, engine::Prefs::GetString(kSaveKey));
   }
-  playerAccount = stored ? std::make_shared<PlayerAccount>(*stored) : PlayerAccount::NewAccount();
-  playerAccount->ActivateAccount();
+  playerAccount = stored ? std::make_unique<PlayerAccount>(*stored) : PlayerAccount::NewAccount();
 }
 
 void GameManager::SaveGame() {
@@ -139,6 +130,10 @@ void GameManager::InitUI(UIController& ui) {
   ui.OnNextLevel.AddListener(Forward(&GameManager::NextLevel));
   ui.OnRestartLevel.AddListener(Forward(&GameManager::RestartLevel));
   uiController = &ui;
+  std::vector<SceneLevelType> types;
+  for (const SceneLevel& level : levels) types.push_back(level.LevelType);
+  ui.SetLevelTypes(std::move(types));
+  ui.SetAccountLevel(playerAccount->level);
   ui.ShowScreen(UIScreenType::Start);
   ui.SetLevelNumber(playerAccount->level);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SceneLevelType.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Object.h"
@@ -21,7 +22,7 @@ class GameLevel;
 class UIController;
 
 struct SceneLevel {
-  enum class SceneLevelType : int32_t { Nothing = 0, Boss = 1, Gift = 2, Weapon = 3 };
+  using SceneLevelType = game::SceneLevelType;
 
   std::string Name;  // scene to load
   SceneLevelType LevelType = SceneLevelType::Nothing;
@@ -31,8 +32,6 @@ struct SceneLevel {
     f.Field("Name", &SceneLevel::Name).Field("LevelType", &SceneLevel::LevelType);
   }
 };
-using SceneLevelType = SceneLevel::SceneLevelType;
-std::span<const engine::EnumEntry<SceneLevelType>> EnumValueNames(SceneLevelType);
 
 class GameManager : public engine::Component {
  public:
@@ -55,7 +54,7 @@ class GameManager : public engine::Component {
 
   engine::Ref<UIController> uiController;
   engine::Ref<GameLevel> gameLevel;
-  std::shared_ptr<PlayerAccount> playerAccount;
+  std::unique_ptr<PlayerAccount> playerAccount;  // the one account of the run
   int32_t currentLevelNumber = 0;
   float previousTimeSpeed = 1;
 

@@ -1,6 +1,13 @@
 #include "game/PlayerAccount.h"
 
+#include "game/GameManager.h"
+
 namespace game {
+
+PlayerAccount* PlayerAccount::Account() {
+  GameManager* manager = GameManager::Instanse();
+  return manager ? manager->playerAccount.get() : nullptr;
+}
 
 void to_json(nlohmann::ordered_json& j, const PlayerAccount& a) {
   j = nlohmann::ordered_json{{"level", a.level}, {"coins", a.coins}};

@@ -9,23 +9,18 @@
 
 namespace game {
 
-class PlayerAccount : public std::enable_shared_from_this<PlayerAccount> {
+class PlayerAccount {
  public:
   int32_t level = 0;
   int32_t coins = 0;
 
-  static std::shared_ptr<PlayerAccount> NewAccount() { return std::make_shared<PlayerAccount>(); }
-  /// The account in use by the game, or nullptr before the game manager loaded one.
-  static PlayerAccount* Account() { return current_.get(); }
-  /// Makes this record the current Account. It must be owned by a shared_ptr.
-  void ActivateAccount() { current_ = shared_from_this(); }
+  static std::unique_ptr<PlayerAccount> NewAccount() { return std::make_unique<PlayerAccount>(); }
+  /// The game manager's account, or nullptr before it loaded one (or without a manager).
+  static PlayerAccount* Account();
   void ResetAccount() {
     level = 0;
     coins = 0;
   }
-
- private:
-  static inline std::shared_ptr<PlayerAccount> current_;
 };
 
 // Members are matched by name; a missing one keeps 0, unknown ones are ignored. A member of

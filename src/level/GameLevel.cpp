@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "camera/GameCamera.h"
+#include "common/PrefabManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "game/PrefabManager.h"
-#include "player/Coin.h"
-#include "player/GameCamera.h"
-#include "player/Player.h"
-#include "weapons/WeaponSocket.h"
+#include "weapons/Coin.h"
 
 namespace game {
 
@@ -141,7 +139,7 @@ void GameLevel::CreatePlayer() {
   p->OnCoinPickUp.AddListener([self] {
     if (GameLevel* level = self.get()) level->OnCoinPickUp(false);
   });
-  if (WeaponSocket* socket = p->weaponSocket.get()) socket->SetWeapon(startWeaponType);
+  p->SetWeapons(startWeaponType);
   if (GameCamera* camera = GameCamera::Instance()) camera->SetTarget(p->GetCameraPoint());
 }
 
@@ -149,7 +147,7 @@ void GameLevel::StartLevel() {
   state = GameLevelState::Start;
   if (Player* p = player.get()) {
     p->Move();
-    if (WeaponSocket* socket = p->weaponSocket.get()) socket->ActivateWeapon();
+    p->ActivateWeapon();
   }
   auto triggers = triggersOnStart;
   for (const auto& t : triggers)

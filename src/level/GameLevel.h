@@ -9,25 +9,24 @@
 #include <span>
 #include <vector>
 
+#include "common/GameEvents.h"
+#include "common/GameLevelBase.h"
+#include "common/Waypoint.h"
+#include "common/WaypointTrigger.h"
+#include "common/WeaponType.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
-#include "game/GameEvents.h"
-#include "level/Waypoint.h"
-#include "level/WaypointTrigger.h"
-#include "weapons/WeaponType.h"
+#include "player/Player.h"
 
 namespace game {
 
-class Player;
 class Coin;
 
 enum class GameLevelState : int32_t { Start = 0, Game = 1, AfterGame = 2 };
 std::span<const engine::EnumEntry<GameLevelState>> EnumValueNames(GameLevelState);
 
-using WaypointList = std::vector<engine::Ref<Waypoint>>;
-
-class GameLevel : public engine::Component {
+class GameLevel : public GameLevelBase {
  public:
   // Designer fields.
   WeaponType startWeaponType = WeaponType::Pistol;
@@ -62,7 +61,7 @@ class GameLevel : public engine::Component {
 
   static constexpr float kKillChainSeconds = 2.0f;
 
-  Player* GetPlayer() const;
+  Player* GetPlayer() const override;
   engine::GameObject* PlatformsParent() const { return platformsParent.get(); }
   engine::GameObject* WaypointsParent() const { return waypointsParent.get(); }
   engine::GameObject* EnemiesParent() const { return enemiesParent.get(); }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/GameCamera.h"
+#include "common/TagManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/TagManager.h"
-#include "player/Coin.h"
-#include "player/GameCamera.h"
+#include "weapons/Coin.h"
 #include "weapons/WeaponSocket.h"
 
 namespace game {

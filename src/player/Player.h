@@ -8,13 +8,15 @@
 #include <memory>
 #include <span>
 
+#include "camera/CameraPoint.h"
+#include "common/GameEvents.h"
+#include "common/GameLevelBase.h"
+#include "common/PlayerBase.h"
+#include "common/Waypoint.h"
+#include "common/WeaponType.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
-#include "game/GameEvents.h"
-#include "level/GameLevel.h"
-#include "player/CameraPoint.h"
-#include "weapons/WeaponType.h"
 
 namespace engine {
 class Rigidbody;
@@ -27,7 +29,7 @@ class WeaponSocket;
 enum class PlayerState : int32_t { Idle = 0, Move = 1, Win = 2, Die = 3 };
 std::span<const engine::EnumEntry<PlayerState>> EnumValueNames(PlayerState);
 
-class Player : public engine::Component, public CameraPoint {
+class Player : public PlayerBase, public CameraPoint {
  public:
   // Default speed of each movement type, units per second (template values).
   float moveSpeedSit = 2, moveSpeedWalk = 3, moveSpeedJump = 6, moveSpeedSlide = 7, moveSpeedRun = 6,
@@ -47,7 +49,7 @@ class Player : public engine::Component, public CameraPoint {
         .Field("playerState", &Player::playerState);
   }
 
-  engine::Ref<GameLevel> gameLevel;
+  engine::Ref<GameLevelBase> gameLevel;
   engine::Ref<engine::Rigidbody> rigidBody;
   engine::Ref<engine::GameObject> cameraPoint;  // child "CameraPoint"
   engine::Ref<WeaponSocket> weaponSocket;       // on child "WeaponSocket"
@@ -58,25 +60,23 @@ class Player : public engine::Component, public CameraPoint {
   float waypointDistance = 0.001f;          // length of the current segment, >= 0.001
   engine::Vector3 waypointMovementVector;   // destination minus start of the segment
 
-  GameEvent OnWin, OnDeath, OnCoinPickUp;
+  GameEvent OnWin, OnDeath;  // OnCoinPickUp comes from PlayerBase
 
   static constexpr float kSitDrop = 0.3f;
   static constexpr float kSlideDrop = 0.75f;
   static constexpr float kMinSegment = 0.001f;
   static constexpr float kMaxCarriedProgress = 0.05f;
 
-  void Init(GameLevel* level) { gameLevel = level; }
+  void Init(GameLevelBase* level) { gameLevel = level; }
   /// Takes the route (at least two waypoints) and sets up its first segment.
   void LoadWaypoints(std::shared_ptr<WaypointList> route);
   void Move() { playerState = PlayerState::Move; }
   void Idle() { playerState = PlayerState::Idle; }
   void Win();
   /// Dies once: raises OnDeath and shakes the camera. A second call does nothing.
-  void Die();
+  void Die() override;
   void ActivateWeapon();
   void SetWeapons(WeaponType type);
-  /// A bullet of this player picked up a coin.
-  void PickUpCoin() { OnCoinPickUp.Invoke(); }
   engine::GameObject* GetCameraPoint() override { return cameraPoint.get(); }
   /// waypointNumber / n + waypointProgress / n, n = number of waypoints.
   float GetLevelProgress() const;

@@ -53,6 +53,16 @@ void UIController::SetLevelNumber(int number) {
   // The level select screen shows the number too once it exists as its own screen type.
 }
 
+void UIController::SetLevelTypes(std::vector<SceneLevelType> types) {
+  if (UIScreenStart* s = screenStart.get()) s->SetLevelTypes(std::move(types));
+}
+
+void UIController::SetAccountLevel(int level) {
+  // Only the lose and level select screens note it; the others keep 0.
+  if (UIScreen* s = screenLoose.get()) s->lvl = level;
+  if (UIScreen* s = screenLevelSelect.get()) s->lvl = level;
+}
+
 void UIController::SetPlayerBalance(int balance) {
   if (UIScreenStart* s = screenStart.get()) s->SetPlayerBalance(balance);
 }

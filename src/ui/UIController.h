@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/GameEvents.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/GameEvents.h"
 #include "ui/UIScreens.h"
 #include "ui/UITypes.h"
 
@@ -44,6 +44,11 @@ class UIController : public engine::Component {
   void ShowLevelSelect();
 
   void SetLevelNumber(int number);
+  /// The campaign's level kinds by level index, for the start screen's level markers.
+  void SetLevelTypes(std::vector<SceneLevelType> types);
+  /// The account's level as the lose and level select screens note it for their "next"
+  /// log line; the start, game and win screens keep 0.
+  void SetAccountLevel(int level);
   void SetPlayerBalance(int balance);
   void SetLevelProgress(float value);
   void ShowGameMessage(const std::string& message, UIGameMessageType messageType);

@@ -39,13 +39,12 @@ void UILevelProgress::SetLevelNumber(int number) {
   if (n <= 0) return;
   const int r = number % n;  // truncating, as the block arithmetic expects
   const int base = number - r;
-  GameManager* gm = GameManager::Instanse();
   for (int i = 0; i < n; ++i) {
     LevelProgressNodeType type =
         i > r ? LevelProgressNodeType::Closed : (i == r ? LevelProgressNodeType::Active : LevelProgressNodeType::Complete);
     SceneLevelType popup = SceneLevelType::Nothing;
     int index = base + i;
-    if (gm && index >= 0 && index < static_cast<int>(gm->levels.size())) popup = gm->levels[index].LevelType;
+    if (index >= 0 && index < static_cast<int>(levelTypes.size())) popup = levelTypes[index];
     if (UILevelProgressNode* node = levelNodes[i].get()) node->Init(type, popup, number);
   }
 }

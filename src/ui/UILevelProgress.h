@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "common/SceneLevelType.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/GameManager.h"
 #include "ui/UITypes.h"
 
 namespace game {
@@ -34,6 +34,9 @@ class UILevelProgressNode : public engine::Component {
 class UILevelProgress : public engine::Component {
  public:
   std::vector<engine::Ref<UILevelProgressNode>> levelNodes;  // display order; the block size
+  /// The campaign's level kinds by level index, handed over by the game manager; levels
+  /// past its end show no marker.
+  std::vector<SceneLevelType> levelTypes;
 
   template <class F>
   static void DeclareFields(F& f) {
@@ -42,6 +45,7 @@ class UILevelProgress : public engine::Component {
 
   /// Lays the nodes out for the zero-based current level.
   void SetLevelNumber(int number);
+  void SetLevelTypes(std::vector<SceneLevelType> types) { levelTypes = std::move(types); }
 };
 
 }  // namespace game

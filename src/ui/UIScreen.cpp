@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/PlayerAccount.h"
 
 namespace game {
 
@@ -12,10 +11,6 @@ void UIScreen::Deactivate() { gameObject().SetActive(false); }
 void UIScreen::NextLevel() {
   engine::Log::Info("uscreen lvl: ", lvl);
   OnNextLevel.Invoke();
-}
-
-void UIScreen::Awake() {
-  if (PlayerAccount* account = PlayerAccount::Account()) lvl = account->level;
 }
 
 }  // namespace game

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
+#include "common/GameEvents.h"
 #include "engine/core/Component.h"
-#include "game/GameEvents.h"
 
 namespace game {
 
 class UIScreen : public engine::Component {
  public:
   GameEvent OnStartLevel, OnNextLevel, OnRestartLevel;
-  int32_t lvl = 0;  // only written to a log line
+  int32_t lvl = 0;  // the account's level when the UI was wired; only written to a log line
 
   /// Shows the screen (activates its object) / hides it.
   virtual void Activate();
@@ -22,8 +22,6 @@ class UIScreen : public engine::Component {
   void RestartLevel() { OnRestartLevel.Invoke(); }
   /// Logs "uscreen lvl: <lvl>" and raises OnNextLevel.
   void NextLevel();
-
-  void Awake() override;
 };
 
 }  // namespace game

@@ -39,6 +39,10 @@ void UIScreenStart::SetLevelNumber(int number) {
   SetLabel(textLevelNumber, LevelLabel(number));
 }
 
+void UIScreenStart::SetLevelTypes(std::vector<SceneLevelType> types) {
+  if (UILevelProgress* progress = levelProgress.get()) progress->SetLevelTypes(std::move(types));
+}
+
 void UIScreenStart::SetPlayerBalance(int balance) { SetLabel(textBalance, std::to_string(balance)); }
 
 // --- game -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -35,6 +36,7 @@ class UIScreenStart : public UIScreen {
   }
 
   void SetLevelNumber(int number);
+  void SetLevelTypes(std::vector<SceneLevelType> types);
   void SetPlayerBalance(int balance);
   void LevelSelect() { OnLevelSelect.Invoke(); }
 
@@ -90,7 +92,6 @@ class UIScreenWin : public UIScreen {
   void SetCoinsCollected(int count);
   void SetLevelNumber(int number);
 
-  void Awake() override {}  // no base step: lvl stays 0
   void Start() override;
 };
 

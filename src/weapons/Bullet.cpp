@@ -1,5 +1,10 @@
 #include "weapons/Bullet.h"
 
+#include "common/PlayerBase.h"
+#include "common/TagManager.h"
+#include "common/WaypointTrigger.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyBodyPart.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -7,12 +12,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "enemies/Enemy.h"
-#include "enemies/EnemyBodyPart.h"
-#include "game/TagManager.h"
-#include "level/WaypointTrigger.h"
-#include "player/Coin.h"
-#include "player/Player.h"
+#include "weapons/Coin.h"
 
 namespace game {
 
@@ -23,7 +23,7 @@ uint32_t Bullet::ImpactLayers() {
          TagManager::Mask(TagManager::LayerEnemyBodyCollider);
 }
 
-void Bullet::SetPlayer(Player* p) { player = p; }
+void Bullet::SetPlayer(PlayerBase* p) { player = p; }
 
 void Bullet::Awake() {
   rigidBody = GetComponent<engine::Rigidbody>();
@@ -71,7 +71,7 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
   engine::Rigidbody* body = other.attachedRigidbody();
   Coin* coin = body ? body->GetComponent<Coin>() : nullptr;
   if (coin && coin->Use())
-    if (Player* p = player.get()) p->PickUpCoin();
+    if (PlayerBase* p = player.get()) p->PickUpCoin();
 }
 
 void Bullet::ApplyPaintTrigger(Vector3 /*point*/, engine::Collider& collider) {

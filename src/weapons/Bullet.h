@@ -15,7 +15,7 @@ class Rigidbody;
 
 namespace game {
 
-class Player;
+class PlayerBase;
 
 class Bullet : public engine::Component {
  public:
@@ -44,13 +44,13 @@ class Bullet : public engine::Component {
   engine::Vector3 velocity;          // launch velocity: the hit direction
   engine::Vector3 currentPosition;   // at the latest physics step
   engine::Vector3 previousPosition;  // at the step before (the spawn point at first)
-  engine::Ref<Player> player;
+  engine::Ref<PlayerBase> player;
 
   static constexpr float kLookAheadSteps = 1.5f;
 
   /// Launches: faces direction and flies along it at speed.
   void SetDirection(engine::Vector3 direction);
-  void SetPlayer(Player* p);
+  void SetPlayer(PlayerBase* p);
   /// The layers a bullet's impact is found on.
   static uint32_t ImpactLayers();
 

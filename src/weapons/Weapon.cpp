@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "audio/AudioManager.h"
+#include "common/PlayerBase.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "player/Player.h"
 #include "weapons/Bullet.h"
 
 namespace game {
@@ -26,7 +26,7 @@ engine::Animator* FirstAnimator(engine::Transform& t) {
 }
 }  // namespace
 
-void Weapon::SetPlayer(Player* p) { player = p; }
+void Weapon::SetPlayer(PlayerBase* p) { player = p; }
 
 float Weapon::SpreadRadius(float distance) { return std::clamp((distance + 0.5f) * 0.1f, 0.0f, 2.0f); }
 

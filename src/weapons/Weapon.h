@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/WeaponType.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "weapons/WeaponType.h"
 
 namespace engine {
 class Animator;
@@ -17,7 +17,7 @@ class Animator;
 
 namespace game {
 
-class Player;
+class PlayerBase;
 class OnShootScript;
 
 class Weapon : public engine::Component {
@@ -57,7 +57,7 @@ class Weapon : public engine::Component {
   float blockRotation = 0;  // seconds before the model may turn back
   float shootCooldownCurrent = 0;
   float shootAnimationCooldownCurrent = 0;
-  engine::Ref<Player> player;  // handed to every bullet
+  engine::Ref<PlayerBase> player;  // handed to every bullet
 
   static constexpr float kReturnDegreesPerSecond = 90;
 
@@ -65,7 +65,7 @@ class Weapon : public engine::Component {
   bool Shoot(engine::Vector3 targetPosition);
   /// Sets the trigger "Reload" and copies it into the bool "ReloadBool" at once.
   void Reload();
-  void SetPlayer(Player* p);
+  void SetPlayer(PlayerBase* p);
   /// Radius of the sphere a bullet aims into around a target d units away, before accuracy.
   static float SpreadRadius(float distance);
 

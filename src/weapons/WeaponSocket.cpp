@@ -1,14 +1,14 @@
 #include "weapons/WeaponSocket.h"
 
+#include "common/PlayerBase.h"
+#include "common/PrefabManager.h"
+#include "common/TagManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UISystem.h"
-#include "game/TagManager.h"
-#include "engine/core/World.h"
-#include "game/PrefabManager.h"
-#include "player/Player.h"
 
 namespace game {
 
@@ -83,7 +83,7 @@ void WeaponSocket::TryShoot() {
   if (Weapon* w = weapon.get()) w->Shoot(AimPoint(engine::Input::mousePosition()));
 }
 
-void WeaponSocket::SetPlayer(Player* p) {
+void WeaponSocket::SetPlayer(PlayerBase* p) {
   player = p;
   if (Weapon* w = weapon.get()) w->SetPlayer(p);
 }

@@ -5,12 +5,12 @@
 // the weapon for another kind.
 #pragma once
 
+#include "common/WeaponType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "weapons/Weapon.h"
-#include "weapons/WeaponType.h"
 
 namespace engine {
 class Camera;
@@ -18,20 +18,20 @@ class Camera;
 
 namespace game {
 
-class Player;
+class PlayerBase;
 
 class WeaponSocket : public engine::Component {
  public:
   engine::Ref<Weapon> weapon;  // the weapon now held (a child of the socket)
   bool isActive = false;       // set once by the activation routine, never cleared
-  engine::Ref<Player> player;  // handed to every weapon held, the first child one included
+  engine::Ref<PlayerBase> player;  // handed to every weapon held, the first child one included
   engine::Ref<engine::Camera> cam;  // the main camera, taken at creation
 
   static constexpr float kActivationDelay = 0.25f;  // seconds
   static constexpr float kAimDistance = 100;        // units the aim ray reaches
   static constexpr float kFallbackDepth = 50;       // units in front of the camera when it hits nothing
 
-  void SetPlayer(Player* p);
+  void SetPlayer(PlayerBase* p);
   /// Arms the socket kActivationDelay seconds from now.
   void ActivateWeapon();
   /// Replaces the held weapon by a fresh one of type, from the PrefabManager's templates.

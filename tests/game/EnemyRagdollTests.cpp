@@ -9,6 +9,7 @@
 
 #include "GameTestWorld.h"
 #include "LevelBuilder.h"
+#include "common/TagManager.h"
 #include "enemies/EnemyBehaviour.h"
 #include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyRagdoll.h"
@@ -16,7 +17,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/TagManager.h"
 #include "packages/ragdoll/RagdollController.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "GameTestWorld.h"
 #include "LevelBuilder.h"
 #include "audio/AudioManager.h"
+#include "common/ProjectSettings.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyFace.h"
@@ -16,11 +17,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/ProjectSettings.h"
 
 namespace {
 

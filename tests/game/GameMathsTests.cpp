@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "player/GameMaths.h"
+#include "common/GameMaths.h"
 
 namespace {
 

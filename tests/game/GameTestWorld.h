@@ -9,14 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/RegisterGame.h"
+#include "common/ProjectSettings.h"
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/RegisterAudio.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/RegisterUi.h"
-#include "game/ProjectSettings.h"
-#include "game/RegisterGame.h"
 #include "packages/analytics/Analytics.h"
 
 namespace game_testing {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/EnemyBase.h"
+#include "common/PrefabManager.h"
+#include "common/Waypoint.h"
 #include "engine/core/World.h"
-#include "enemies/EnemyBase.h"
-#include "game/PrefabManager.h"
 #include "level/GameLevel.h"
-#include "level/Waypoint.h"
-#include "player/Coin.h"
 #include "player/Player.h"
+#include "weapons/Coin.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponSocket.h"
 

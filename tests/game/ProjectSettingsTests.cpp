@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "GameTestWorld.h"
+#include "common/PrefabManager.h"
+#include "common/ProjectSettings.h"
 #include "engine/core/Time.h"
-#include "game/PrefabManager.h"
-#include "game/ProjectSettings.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "GameTestWorld.h"
 #include "LevelBuilder.h"
 #include "ShippedData.h"
+#include "common/TagManager.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/TagManager.h"
 
 namespace game_testing {
 

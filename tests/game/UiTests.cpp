@@ -3,11 +3,11 @@
 
 #include "GameTestWorld.h"
 #include "UiBuilder.h"
+#include "camera/GameCamera.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/data/DataLoader.h"
 #include "engine/input/ScriptedPointer.h"
-#include "player/GameCamera.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "level/Waypoint.h"
+#include "common/Waypoint.h"
 
 #include <algorithm>
 

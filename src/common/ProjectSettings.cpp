@@ -1,4 +1,4 @@
-#include "game/ProjectSettings.h"
+#include "common/ProjectSettings.h"
 
 #include "engine/core/Time.h"
 

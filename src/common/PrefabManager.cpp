@@ -1,6 +1,5 @@
-#include "game/PrefabManager.h"
+#include "common/PrefabManager.h"
 
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -13,7 +12,5 @@ void PrefabManager::Awake() {
   }
   engine::DontDestroyOnLoad(gameObject());
 }
-
-void FrameLimit::Awake() { engine::Time::SetTargetFrameRate(60); }
 
 }  // namespace game

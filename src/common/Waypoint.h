@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
+#include "common/EnemyBase.h"
+#include "common/WaypointTrigger.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
-#include "enemies/EnemyBase.h"
-#include "level/WaypointTrigger.h"
 
 namespace game {
 
@@ -66,5 +66,8 @@ class Waypoint : public engine::Component {
   void RemoveEnemy(EnemyBase* enemy);
   void ApplyModelVisibility();
 };
+
+/// A level's route, in order; the level and its player hold the same list.
+using WaypointList = std::vector<engine::Ref<Waypoint>>;
 
 }  // namespace game

@@ -44,10 +44,4 @@ class PrefabManager : public engine::Component {
   static inline engine::Ref<PrefabManager> instance_;
 };
 
-/// Asks the engine for 60 frames per second.
-class FrameLimit : public engine::Component {
- public:
-  void Awake() override;
-};
-
 }  // namespace game

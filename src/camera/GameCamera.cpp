@@ -1,4 +1,4 @@
-#include "player/GameCamera.h"
+#include "camera/GameCamera.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // bullets flying through it. The first use raises OnPickUp and removes the coin next frame.
 #pragma once
 
+#include "common/GameEvents.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/GameEvents.h"
 
 namespace game {
 

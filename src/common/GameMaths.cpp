@@ -1,4 +1,4 @@
-#include "player/GameMaths.h"
+#include "common/GameMaths.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "player/Coin.h"
+#include "weapons/Coin.h"
 
 #include "engine/core/World.h"
 
