@@ -19,11 +19,4 @@ void ProjectSettings::Update() {
   }
 }
 
-void ProjectSettings::CopyToStatics() const {
-  statics_ = Values{paintStartRadius,          paintFinalRadius,       paintLifetime,
-                    activatePaintableFromStart, materialColorless,      materialColorlessWhite,
-                    materialColorlessGray,      materialColorlessDarkGray, materialColorlessDarkestGray,
-                    materialBlack,              materialEnemyDead};
-}
-
 }  // namespace game

@@ -17,18 +17,8 @@ namespace game {
 
 using MaterialAsset = std::shared_ptr<const engine::Material>;
 
-/// The values mirrored into the statics.
+/// The designer's values, declared once: the component's fields and the statics' copy.
 struct ProjectSettingsValues {
-  float paintStartRadius = 0.2f;
-  float paintFinalRadius = 0.5f;
-  float paintLifetime = 0.15f;
-  bool activatePaintableFromStart = false;
-  MaterialAsset materialColorless, materialColorlessWhite, materialColorlessGray, materialColorlessDarkGray,
-      materialColorlessDarkestGray, materialBlack, materialEnemyDead;
-};
-
-class ProjectSettings : public engine::Component {
- public:
   float paintStartRadius = 0.2f;
   float paintFinalRadius = 0.5f;
   float paintLifetime = 0.15f;  // seconds
@@ -40,7 +30,10 @@ class ProjectSettings : public engine::Component {
   MaterialAsset materialColorlessDarkestGray;
   MaterialAsset materialBlack;
   MaterialAsset materialEnemyDead;
+};
 
+class ProjectSettings : public engine::Component, public ProjectSettingsValues {
+ public:
   template <class F>
   static void DeclareFields(F& f) {
     f.Field("paintStartRadius", &ProjectSettings::paintStartRadius)
@@ -77,8 +70,7 @@ class ProjectSettings : public engine::Component {
   void Update() override;
 
  private:
-  using Values = ProjectSettingsValues;
-  void CopyToStatics() const;
+  void CopyToStatics() const { statics_ = *this; }
 
   float timer = 0;  // unscaled seconds since the last copy
   static inline engine::Ref<ProjectSettings> instance_;

@@ -1,23 +1,26 @@
 // The fixed table of tag names and physics layer numbers by which the game recognises what
-// it touches. data/project.json declares the same names and numbers.
+// it touches. data/project.json declares the same names and numbers. Tags compare by
+// their interned id (engine::TagName).
 #pragma once
 
 #include <cstdint>
 
+#include "engine/core/Tags.h"
+
 namespace game::TagManager {
 
-inline constexpr const char* TagGameLevel = "GameLevel";
-inline constexpr const char* TagUIController = "UIController";
-inline constexpr const char* TagPlayer = "Player";
-inline constexpr const char* TagGround = "Ground";
-inline constexpr const char* TagEnemy = "Enemy";
-inline constexpr const char* TagBullet = "Bullet";
-inline constexpr const char* TagTrap = "Trap";
-inline constexpr const char* TagWeaponBox = "WeaponBox";
-inline constexpr const char* TagCoin = "Coin";
-inline constexpr const char* TagEnemyFace = "EnemyFace";
-inline constexpr const char* TagEnemyBigBoss = "EnemyBigBoss";
-inline constexpr const char* TagEnemyHair = "EnemyHair";
+inline const engine::TagName TagGameLevel{"GameLevel"};
+inline const engine::TagName TagUIController{"UIController"};
+inline const engine::TagName TagPlayer{"Player"};
+inline const engine::TagName TagGround{"Ground"};
+inline const engine::TagName TagEnemy{"Enemy"};
+inline const engine::TagName TagBullet{"Bullet"};
+inline const engine::TagName TagTrap{"Trap"};
+inline const engine::TagName TagWeaponBox{"WeaponBox"};
+inline const engine::TagName TagCoin{"Coin"};
+inline const engine::TagName TagEnemyFace{"EnemyFace"};
+inline const engine::TagName TagEnemyBigBoss{"EnemyBigBoss"};
+inline const engine::TagName TagEnemyHair{"EnemyHair"};
 
 inline constexpr int LayerNoCollision = 6;
 inline constexpr int LayerGround = 8;

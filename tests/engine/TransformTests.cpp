@@ -270,5 +270,23 @@ TEST_F(TransformTest, TagsAndComponentLookups) {
   EXPECT_EQ(hidden->gameObject().GetComponentInChildren<Probe>(true), hidden);
 }
 
+// A named tag resolves its id once, whether it was first used before or after an object
+// took that tag, and a name nobody has used yet matches no object.
+TEST_F(TransformTest, NamedTagsCompareByIdWhicheverCameFirst) {
+  static const engine::TagName early{"NamedTagEarly"};
+  static const engine::TagName late{"NamedTagLate"};
+  static const engine::TagName unused{"NamedTagNobodyUses"};
+  Probe* probe = Spawn("Probe");
+  EXPECT_FALSE(probe->CompareTag(early));  // resolved before any object has it
+  probe->gameObject().SetTag("NamedTagEarly");
+  EXPECT_TRUE(probe->CompareTag(early));
+  probe->gameObject().SetTag("NamedTagLate");
+  EXPECT_TRUE(probe->gameObject().CompareTag(late));  // resolved after
+  EXPECT_FALSE(probe->CompareTag(early));
+  EXPECT_FALSE(probe->CompareTag(unused));
+  probe->gameObject().SetTag(early);
+  EXPECT_EQ(probe->gameObject().tag(), "NamedTagEarly");
+}
+
 }  // namespace
 }  // namespace enginetest

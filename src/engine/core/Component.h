@@ -28,6 +28,7 @@ class Transform;
 class Collider;
 struct Collision;
 struct ComponentType;
+class TagName;
 
 enum StepBits : uint8_t {
   kStepUpdate = 1 << 0,
@@ -63,6 +64,7 @@ class Component : public Object {
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T> T* GetComponentInParent() const;
   bool CompareTag(std::string_view tag) const;
+  bool CompareTag(const TagName& tag) const;
 
   /// Runs routine until its first wait; it is resumed by the frame loop from then on.
   /// Refused (with a warning) when the object is inactive.

@@ -39,6 +39,7 @@ class GameObject : public Object {
   void SetTag(std::string_view tag) { tag_ = Tags::Intern(tag); }
   bool CompareTag(std::string_view tag) const { return Tags::Find(tag) == tag_; }
   bool CompareTag(TagId tag) const { return tag == tag_; }
+  bool CompareTag(const TagName& tag) const { return tag.id() == tag_; }
   int layer() const { return layer_; }
   /// 0..31; takes effect at once (physics filtering included).
   void SetLayer(int layer);
@@ -166,5 +167,6 @@ T* Component::GetComponentInParent() const { return gameObject_->GetComponentInP
 
 inline Transform& Component::transform() const { return gameObject_->transform(); }
 inline bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+inline bool Component::CompareTag(const TagName& tag) const { return gameObject_->CompareTag(tag); }
 
 }  // namespace engine
