@@ -48,6 +48,51 @@ void AudioManager::Pitch(const std::string& name, float pitch) {
     if (engine::AudioSource* source = s->source.get()) source->pitch = pitch;
 }
 
+int AudioManager::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < sounds.size(); ++i)
+    if (sounds[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+engine::AudioSource* AudioManager::SourceAt(int index) const {
+  return index >= 0 && index < static_cast<int>(sounds.size()) ? sounds[index].source.get() : nullptr;
+}
+
+void AudioManager::Play(int index) {
+  if (engine::AudioSource* source = SourceAt(index)) source->Play();
+}
+
+void AudioManager::Pitch(int index, float pitch) {
+  if (engine::AudioSource* source = SourceAt(index)) source->pitch = pitch;
+}
+
+AudioManager* SoundRef::Resolve() {
+  AudioManager* audio = AudioManager::instance();
+  if (audio && resolvedIn_.get() != audio) {
+    resolvedIn_ = audio;
+    index_ = audio->IndexOf(name_);
+  }
+  return audio;
+}
+
+void SoundRef::Play() {
+  AudioManager* audio = Resolve();
+  if (!audio) return;
+  if (index_ < 0)
+    audio->Play(name_);  // says that it is missing
+  else
+    audio->Play(index_);
+}
+
+void SoundRef::Pitch(float pitch) {
+  AudioManager* audio = Resolve();
+  if (!audio) return;
+  if (index_ < 0)
+    audio->Pitch(name_, pitch);
+  else
+    audio->Pitch(index_, pitch);
+}
+
 void PlaySound::Start() {
   if (_animEvent) return;
   if (AudioManager* audio = AudioManager::instance()) audio->Play(_soundName);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -53,12 +54,42 @@ class AudioManager : public engine::Component {
   /// Sets the named sound's pitch, for this and later plays.
   void Pitch(const std::string& name, float pitch);
 
+  /// The slot of the named sound, or -1; slots stay valid while this manager lives.
+  int IndexOf(std::string_view name) const;
+  /// Plays / pitches the sound in a slot from IndexOf (out of range: nothing).
+  void Play(int index);
+  void Pitch(int index, float pitch);
+
   void Awake() override;
 
  private:
   Sound* Find(const std::string& name);
+  engine::AudioSource* SourceAt(int index) const;
 
   static inline engine::Ref<AudioManager> instance_;
+};
+
+/// A sound that code plays often, looked up by name once per manager instead of at every
+/// play. An unknown name warns at each play, as AudioManager::Play(name) does.
+///
+///   SoundRef shot{"shoot"};  ...  shot.Play();
+class SoundRef {
+ public:
+  SoundRef() = default;
+  explicit SoundRef(std::string name) : name_(std::move(name)) {}
+
+  /// Play / set the pitch through the live manager; nothing without one.
+  void Play();
+  void Pitch(float pitch);
+  const std::string& name() const { return name_; }
+
+ private:
+  /// The live manager, with index_ resolved for it.
+  AudioManager* Resolve();
+
+  std::string name_;
+  engine::Ref<AudioManager> resolvedIn_;
+  int index_ = -1;
 };
 
 /// Plays a named sound at its first frame, or from an animation event ("SoundPlay").

@@ -111,22 +111,14 @@ void Enemy::InitBodyModels() {
 }
 
 std::vector<engine::Ref<EnemyBodyPart>> Enemy::FindBodyParts(engine::Transform& t) {
-  std::vector<engine::Ref<EnemyBodyPart>> parts;
-  if (auto* own = t.gameObject().GetComponent<EnemyBodyPart>()) parts.emplace_back(own);
-  for (engine::Transform* child : t.children()) {
-    std::vector<engine::Ref<EnemyBodyPart>> below = FindBodyParts(*child);
-    parts.insert(parts.end(), below.begin(), below.end());
-  }
-  return parts;
+  std::vector<EnemyBodyPart*> parts;
+  t.gameObject().GetComponentsInChildren(parts, /*includeInactive=*/true);
+  return {parts.begin(), parts.end()};
 }
 
 std::vector<engine::MeshRenderer*> Enemy::FindRenderers(engine::Transform& t) {
   std::vector<engine::MeshRenderer*> renderers;
-  if (auto* own = t.gameObject().GetComponent<engine::MeshRenderer>()) renderers.push_back(own);
-  for (engine::Transform* child : t.children()) {
-    std::vector<engine::MeshRenderer*> below = FindRenderers(*child);
-    renderers.insert(renderers.end(), below.begin(), below.end());
-  }
+  t.gameObject().GetComponentsInChildren(renderers, /*includeInactive=*/true);
   return renderers;
 }
 
@@ -165,8 +157,6 @@ void Enemy::Update() {
   UpdateAlive();
   screamSoundCooldown -= engine::Time::deltaTime();
 }
-
-void Enemy::FixedUpdate() {}
 
 void Enemy::SetState(EnemyState enemyState) {
   if (state == EnemyState::Die) return;
@@ -284,19 +274,14 @@ void Enemy::UpdateStandUp() {
 
 void Enemy::GetHit() {}
 
-void Enemy::UpdateGetHit() {
-  if (state != EnemyState::GetHit) return;
-  stateTime += engine::Time::deltaTime();
-  if (stateTime > kFlinchSeconds) {
-    if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceDefault);
-    SetState(EnemyState::Idle);
-  }
-}
+void Enemy::UpdateGetHit() { UpdateFlinch(EnemyState::GetHit); }
 
 void Enemy::Threat() {}
 
-void Enemy::UpdateThreat() {
-  if (state != EnemyState::Threat) return;
+void Enemy::UpdateThreat() { UpdateFlinch(EnemyState::Threat); }
+
+void Enemy::UpdateFlinch(EnemyState flinch) {
+  if (state != flinch) return;
   stateTime += engine::Time::deltaTime();
   if (stateTime > kFlinchSeconds) {
     if (EnemyFace* face = enemyFace.get()) face->SetFace(FaceDefault);
@@ -312,11 +297,13 @@ void Enemy::PlayFallSound() {
   if (screamSoundCooldown > 0) return;
   const int n = engine::Random::Range(0, 7);
   const float pitch = engine::Random::Range(0.8f, 1.21f);
-  const std::string name = "enemy_death_0" + std::to_string(n);
-  if (AudioManager* audio = AudioManager::instance()) {
-    audio->Pitch(name, pitch);
-    audio->Play(name);
-  }
+  // Shared by every enemy: the names resolve once per audio manager.
+  static SoundRef screams[] = {SoundRef("enemy_death_00"), SoundRef("enemy_death_01"), SoundRef("enemy_death_02"),
+                               SoundRef("enemy_death_03"), SoundRef("enemy_death_04"), SoundRef("enemy_death_05"),
+                               SoundRef("enemy_death_06")};
+  SoundRef& scream = screams[n];
+  scream.Pitch(pitch);
+  scream.Play();
   screamSoundCooldown = kScreamCooldown;
 }
 

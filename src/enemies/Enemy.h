@@ -118,7 +118,6 @@ class Enemy : public EnemyBase {
   /// A heavy hit on the whole body: like GetHit, then the enemy falls.
   virtual void GetHitAllBody(float damage, engine::Vector3 direction, float explosionForce);
   void Update() override;
-  void FixedUpdate() override;
   /// Requests a transition. Refused from Die, to the current state (Fall excepted: it
   /// restarts), and between GetHit and Threat; refusals are silent.
   virtual void SetState(EnemyState enemyState);
@@ -151,6 +150,9 @@ class Enemy : public EnemyBase {
   void ApplyDeadLook();
   /// The fall and death scream, at most one per kScreamCooldown seconds.
   void PlayFallSound();
+  /// The shared update step of GetHit and Threat: back to Idle with the default face after
+  /// kFlinchSeconds.
+  void UpdateFlinch(EnemyState flinch);
   /// Applies FaceOnHit and takes health; shared by both hit operations.
   void TakeHit(float damage);
   /// The player to chase, or nullptr (then nothing moves).

@@ -1,20 +1,16 @@
 #include "enemies/EnemyRagdoll.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include "common/ProjectSettings.h"
 #include "common/TagManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
 #include "packages/ragdoll/RagdollController.h"
 
 namespace game {
@@ -54,19 +50,13 @@ engine::Routine EnemyRagdoll::PushOverSteps(engine::Ref<engine::Rigidbody> targe
 }
 
 void EnemyRagdoll::GetHit(EnemyBodyPart* bodyPart, Vector3 direction, float damage, float explosionForce) {
-  if (state != EnemyState::Die) {
-    TakeHit(damage);
-    SetState(engine::Random::Range(0, 2) == 0 ? EnemyState::GetHit : EnemyState::Threat);
-  }
+  Enemy::GetHit(bodyPart, direction, damage, explosionForce);
   // Corpses are pushed too, so shooting a dead enemy still moves it.
   if (bodyPart) AddContiniousForce(bodyPart->Rigidbody(), PushOf(direction, explosionForce));
 }
 
 void EnemyRagdoll::GetHitAllBody(float damage, Vector3 direction, float explosionForce) {
-  if (state != EnemyState::Die) {
-    TakeHit(damage);
-    SetState(EnemyState::Fall);
-  }
+  Enemy::GetHitAllBody(damage, direction, explosionForce);
   const Vector3 push = PushOf(direction, explosionForce);
   for (const auto& part : pelvisParts)
     if (EnemyBodyPart* p = part.get()) AddContiniousForce(p->Rigidbody(), push);

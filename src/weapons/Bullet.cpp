@@ -45,10 +45,10 @@ void Bullet::Update() {
 void Bullet::FixedUpdate() {
   previousPosition = currentPosition;
   currentPosition = transform().position();
-  TryHitPaintTrigger();
+  LookAhead();
 }
 
-void Bullet::TryHitPaintTrigger() {
+void Bullet::LookAhead() {
   engine::Rigidbody* body = rigidBody.get();
   if (!body || impacted_) return;
   Vector3 v = body->velocity();
@@ -56,14 +56,14 @@ void Bullet::TryHitPaintTrigger() {
   engine::RaycastHit hit;
   if (reach > 0 && engine::Physics::Raycast(transform().position(), v, reach, ImpactLayers(), hit,
                                             engine::QueryTriggers::Ignore))
-    ApplyPaintTrigger(hit.point, *hit.collider);
+    Impact(hit.point, *hit.collider);
 }
 
 void Bullet::OnCollisionEnter(const engine::Collision& collision) {
   if (!active || !collision.collider) return;
   if (!(ImpactLayers() & TagManager::Mask(collision.collider->gameObject().layer()))) return;
   Vector3 point = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
-  ApplyPaintTrigger(point, *collision.collider);
+  Impact(point, *collision.collider);
 }
 
 void Bullet::OnTriggerEnter(engine::Collider& other) {
@@ -74,7 +74,7 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
     if (PlayerBase* p = player.get()) p->PickUpCoin();
 }
 
-void Bullet::ApplyPaintTrigger(Vector3 /*point*/, engine::Collider& collider) {
+void Bullet::Impact(Vector3 /*point*/, engine::Collider& collider) {
   if (impacted_) return;
   impacted_ = true;
   engine::GameObject& target = collider.gameObject();
@@ -83,11 +83,11 @@ void Bullet::ApplyPaintTrigger(Vector3 /*point*/, engine::Collider& collider) {
   engine::Log::Info("No PaintTrigger script");
   if (auto* part = target.GetComponent<EnemyBodyPart>())
     if (Enemy* enemy = part->enemy.get()) enemy->GetHit(part, velocity, damage, explosionForce);
+  // Destruction is deferred to the end of the frame, so the pointers outlive the calls; the
+  // list is empty, and allocates nothing, for the usual target without triggers.
   std::vector<WaypointTrigger*> triggers;
   target.GetComponents(triggers);
-  std::vector<engine::Ref<WaypointTrigger>> refs(triggers.begin(), triggers.end());
-  for (const auto& t : refs)
-    if (t) t->Activate();
+  for (WaypointTrigger* t : triggers) t->Activate();
   Deactivate();
 }
 

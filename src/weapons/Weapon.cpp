@@ -17,22 +17,14 @@ namespace game {
 using engine::Quaternion;
 using engine::Vector3;
 
-namespace {
-engine::Animator* FirstAnimator(engine::Transform& t) {
-  if (auto* a = t.gameObject().GetComponent<engine::Animator>()) return a;
-  for (engine::Transform* c : t.children())
-    if (engine::Animator* a = FirstAnimator(*c)) return a;
-  return nullptr;
-}
-}  // namespace
-
 void Weapon::SetPlayer(PlayerBase* p) { player = p; }
 
 float Weapon::SpreadRadius(float distance) { return std::clamp((distance + 0.5f) * 0.1f, 0.0f, 2.0f); }
 
 void Weapon::Awake() {
   model = transform().Find("Model");
-  animator = model ? FirstAnimator(*model) : nullptr;
+  animator = model ? model->gameObject().GetComponentInChildren<engine::Animator>(/*includeInactive=*/true) : nullptr;
+  shootSound_ = SoundRef(soundShoot);
   shootingPoint = model ? model->Find("ShootingPoint") : nullptr;
   OnShootScripts.clear();
   std::vector<OnShootScript*> scripts;
@@ -95,7 +87,7 @@ bool Weapon::Shoot(Vector3 targetPosition) {
   shootCooldownCurrent = shootCooldown;
   for (int i = 0; i < bulletsPerShot; ++i) CreateNewBullet(targetPosition);
   CreateNewEffect();
-  if (AudioManager* audio = AudioManager::instance()) audio->Play(soundShoot);
+  shootSound_.Play();
   if (lookShootRotation) FaceModelTowards(targetPosition);
   blockRotation = std::clamp(shootCooldown * 1.2f + 0.25f, 0.0f, 1.0f);
   if (shootAnimationCooldownCurrent <= 0) {

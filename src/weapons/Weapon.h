@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "common/WeaponType.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -81,6 +82,7 @@ class Weapon : public engine::Component {
   /// template fails, logs one line naming this weapon and the template.
   bool BulletTemplateUsable(engine::GameObject& proto);
 
+  SoundRef shootSound_;                            // soundShoot, resolved once
   engine::Ref<engine::GameObject> checkedBullet_;  // the template BulletTemplateUsable judged last
   bool bulletUsable_ = false;                      // its verdict
 };

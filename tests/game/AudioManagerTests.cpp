@@ -72,6 +72,30 @@ TEST_F(AudioManagerTest, UnknownNamesAreWarnedAboutAndChangeNothing) {
   EXPECT_FALSE(audio.sounds[0].source->isPlaying());
 }
 
+// A sound looked up once must follow the live manager: after the manager is replaced, a
+// stale slot would play another sound, or none.
+TEST_F(AudioManagerTest, ASoundRefFollowsTheLiveManagerAndWarnsForAnUnknownName) {
+  SoundRef click("click"), missing("missing");
+  click.Play();  // no manager yet: nothing, silently
+  EXPECT_TRUE(warnings_.empty());
+  engine::Ref<GameObject> firstObject(&MakeManager("First").gameObject());
+  click.Play();
+  EXPECT_TRUE(firstObject->GetComponent<AudioManager>()->sounds[1].source->isPlaying());
+  engine::Destroy(firstObject.get());
+  Frames(1);
+  GameObject* o = world().CreateDormantObject("Second");
+  auto* second = o->AddComponent<AudioManager>();
+  second->sounds.push_back({"click", Clip("only", 0.2f), 1, 1, false, {}});
+  world().MakeLive(*o);
+  click.Pitch(1.5f);
+  click.Play();
+  EXPECT_TRUE(second->sounds[0].source->isPlaying());
+  EXPECT_FLOAT_EQ(second->sounds[0].source->pitch, 1.5f);
+  missing.Play();
+  missing.Play();
+  EXPECT_EQ(warnings_, (std::vector<std::string>{"Звук: missing не найден!", "Звук: missing не найден!"}));
+}
+
 TEST_F(AudioManagerTest, ASecondManagerLeavesTheFirstAlone) {
   AudioManager& first = MakeManager("First");
   first.Play("explosion");
