@@ -280,7 +280,8 @@ struct GlRenderer::State {
   // Every item's model and normal matrices, in item order, into the instance buffer.
   void UploadInstances() {
     instances.resize(items.size() * kInstanceFloats);
-    for (size_t i = 0; i < items.size(); ++i) ModelAndNormal(items[i].renderer->transform(), &instances[i * kInstanceFloats]);
+    for (size_t i = 0; i < items.size(); ++i)
+      ModelAndNormal(items[i].renderer->transform(), &instances[i * kInstanceFloats]);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
                  GL_STREAM_DRAW);
@@ -338,8 +339,9 @@ struct GlRenderer::State {
       PointInstances(i);
       const SubMesh sub = first.mesh->subMesh(first.slot);
       const GLsizei count = static_cast<GLsizei>(end - i);
+      const size_t firstIndexBytes = static_cast<size_t>(sub.indexStart) * sizeof(uint32_t);
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<size_t>(sub.indexStart) * sizeof(uint32_t)), count);
+                              reinterpret_cast<void*>(firstIndexBytes), count);
       ++stats.drawCalls;
       stats.triangles += static_cast<int>(sub.indexCount / 3) * count;
       i = end;
