@@ -232,7 +232,8 @@ void UiRenderer::Render() {
   if (graphics_.empty() || !HasGlContext() || !EnsureGl()) return;
   BuildVertices(*ui);
   if (vertices_.empty()) return;
-  if (std::any_of(batches_.begin(), batches_.end(), [](const Batch& b) { return b.texture == 0; })) {
+  const bool hasText = std::any_of(batches_.begin(), batches_.end(), [](const Batch& b) { return b.texture == 0; });
+  if (hasText) {
     UploadAtlas();
     NormaliseGlyphUvs();
   }
