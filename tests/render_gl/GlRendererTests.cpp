@@ -115,6 +115,19 @@ TEST_F(GlRendererTest, NothingButTheClearWithoutACamera) {
   EXPECT_EQ(renderer_->stats().drawCalls, 0);
 }
 
+TEST_F(GlRendererTest, DrawsItsOwnWorldWhicheverWorldIsCurrent) {
+  AddBox({0, 0, 0}, Lit(Color::red()));
+  World other(7);  // now current, with a camera of its own and nothing to draw
+  GameObject* cam = other.CreateObject("Camera");
+  cam->transform().SetPosition({0, 0, -5});
+  cam->AddComponent<Camera>()->backgroundColor = {0, 1, 0, 1};
+  Frame();
+  EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).r, 240);
+  EXPECT_EQ(Pixel(1, 1).b, 255);
+  EXPECT_EQ(Pixel(1, 1).g, 0);
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
+}
+
 TEST_F(GlRendererTest, PlanesAreOneSidedAndInactiveObjectsAreNotDrawn) {
   auto plane = std::make_shared<Mesh>(Mesh::Plane());
   // A plane facing -z (towards the camera), then turned away.

@@ -1,12 +1,12 @@
 #include "engine/render/Camera.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
 
 namespace engine {
 namespace {
@@ -17,22 +17,10 @@ constexpr float kFallbackNear = 0.01f;
 // Below this a point counts as lying in the camera's plane (a division by zero otherwise).
 constexpr float kMinDepth = 1e-7f;
 
-// Enabled cameras of every world in the order they were enabled. Non-owning: a camera
-// leaves in OnDisable, which runs before it is destroyed (and in its destructor, for
-// worlds torn down without the steps).
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
-
-void Leave(Camera* c) {
-  auto& list = Enabled();
-  list.erase(std::remove(list.begin(), list.end(), c), list.end());
-}
-
 }  // namespace
 
-Camera::~Camera() { Leave(this); }
+// OnDisable runs before a camera is destroyed; this covers worlds torn down without the steps.
+Camera::~Camera() { OnDisable(); }
 
 void Camera::Awake() {
   // Checked once, where a designer's typo shows; lens() keeps every later call safe too.
@@ -48,32 +36,21 @@ void Camera::Awake() {
                  " must be beyond the near plane; using ", l.farClip);
 }
 
-void Camera::OnEnable() {
-  auto& list = Enabled();
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-}
+void Camera::OnEnable() { RenderScene::Of(gameObject().world()).Join(*this); }
 
-void Camera::OnDisable() { Leave(this); }
+void Camera::OnDisable() {
+  if (scene_) scene_->Leave(*this);
+}
 
 Camera* Camera::main() {
-  World* world = World::CurrentOrNull();
-  if (!world) return nullptr;
-  const int mainTag = Tags::Find("MainCamera");
-  Camera* first = nullptr;
-  for (Camera* c : Enabled()) {
-    if (&c->gameObject().world() != world) continue;
-    if (mainTag >= 0 && c->gameObject().tagId() == mainTag) return c;
-    if (!first) first = c;
-  }
-  return first;
+  RenderScene* scene = RenderScene::Current();
+  return scene ? scene->mainCamera() : nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
-  World* world = World::CurrentOrNull();
-  for (Camera* c : Enabled())
-    if (&c->gameObject().world() == world) out.push_back(c);
-  return out;
+const std::vector<Camera*>& Camera::allCameras() {
+  static const std::vector<Camera*> none;
+  const RenderScene* scene = RenderScene::Current();
+  return scene ? scene->cameras() : none;
 }
 
 Camera::Lens Camera::lens() const {

@@ -26,6 +26,8 @@
 
 namespace engine {
 
+class RenderScene;
+
 class Camera : public Component {
  public:
   /// Vertical field of view in degrees, in (0, 180); usually 60.
@@ -48,11 +50,13 @@ class Camera : public Component {
   ~Camera() override;
 
   /// The first enabled camera (in the order they were enabled) of the current world whose
-  /// object is tagged "MainCamera", else the first enabled camera, else nullptr. The
-  /// pointer is valid until the end of the frame.
+  /// object is tagged "MainCamera", else the first enabled camera, else nullptr
+  /// (RenderScene::mainCamera(): cached; retagging an enabled camera needs
+  /// RenderScene::RefreshMainCamera()). The pointer is valid until the end of the frame.
   static Camera* main();
-  /// Enabled cameras of the current world, in the order they were enabled.
-  static std::vector<Camera*> allCameras();
+  /// Enabled cameras of the current world, in the order they were enabled. Valid until a
+  /// camera is enabled, disabled or destroyed, or another world is made current.
+  static const std::vector<Camera*>& allCameras();
 
   /// Screen width / height.
   float aspect() const;
@@ -78,6 +82,8 @@ class Camera : public Component {
   void OnDisable() override;
 
  private:
+  friend class RenderScene;
+
   struct Lens {
     float tanHalfFov;
     float nearClip;
@@ -87,6 +93,8 @@ class Camera : public Component {
   Lens lens() const;
   /// The point in camera-local space (+z forward) seen at pixel (x, y) at depth z.
   Vector3 LocalPointAt(Vector2 pixels, float depth, float tanHalfFov) const;
+
+  RenderScene* scene_ = nullptr;  // non-owning: the scene this is listed in while enabled
 };
 
 }  // namespace engine

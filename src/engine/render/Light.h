@@ -6,7 +6,6 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
@@ -14,6 +13,8 @@
 #include "engine/math/Vector3.h"
 
 namespace engine {
+
+class RenderScene;
 
 enum class LightType { Directional };
 inline std::span<const EnumEntry<LightType>> EnumValueNames(LightType) {
@@ -42,11 +43,17 @@ class Light : public Component {
 
   /// World direction the light travels in (unit).
   Vector3 direction() const;
-  /// The first enabled light of the current world (in enabling order), or nullptr.
+  /// The first enabled light of the current world (in enabling order), or nullptr
+  /// (RenderScene::mainLight()). Valid until a light is disabled or destroyed.
   static Light* main();
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class RenderScene;
+
+  RenderScene* scene_ = nullptr;  // non-owning: the scene this is listed in while enabled
 };
 
 }  // namespace engine

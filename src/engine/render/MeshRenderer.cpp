@@ -2,35 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderScene.h"
+
 namespace engine {
-namespace {
-
-std::vector<MeshRenderer*>& Enabled() {
-  static std::vector<MeshRenderer*> list;
-  return list;
-}
-
-}  // namespace
 
 MeshRenderer::~MeshRenderer() { OnDisable(); }
 
-const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return Enabled(); }
-
-void MeshRenderer::OnEnable() {
-  if (listIndex_ >= 0) return;
-  listIndex_ = static_cast<int>(Enabled().size());
-  Enabled().push_back(this);
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() {
+  static const std::vector<MeshRenderer*> none;
+  const RenderScene* scene = RenderScene::Current();
+  return scene ? scene->renderers() : none;
 }
 
+void MeshRenderer::OnEnable() { RenderScene::Of(gameObject().world()).Join(*this); }
+
 void MeshRenderer::OnDisable() {
-  if (listIndex_ < 0) return;
-  // Swap-remove keeps enabling and disabling O(1); the renderer sorts anyway.
-  auto& list = Enabled();
-  MeshRenderer* last = list.back();
-  list[static_cast<size_t>(listIndex_)] = last;
-  last->listIndex_ = listIndex_;
-  list.pop_back();
-  listIndex_ = -1;
+  if (scene_) scene_->Leave(*this);
 }
 
 const std::shared_ptr<const Material>& MeshRenderer::sharedMaterial(int slot) const {

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class RenderScene;
+
 class MeshRenderer : public Component {
  public:
   /// Built-in names: "box", "sphere", "capsule", "cylinder", "plane".
@@ -47,16 +49,19 @@ class MeshRenderer : public Component {
   /// What slot is drawn with: the instance if any, else the shared material (nullptr: none).
   const Material* drawnMaterial(int slot) const;
 
-  /// Enabled renderers on active objects, of every world (check gameObject().world()).
-  /// Valid until a renderer is enabled, disabled or destroyed.
+  /// Enabled renderers on active objects of the current world (RenderScene::renderers()).
+  /// Valid until a renderer is enabled, disabled or destroyed, or another world is made current.
   static const std::vector<MeshRenderer*>& enabledRenderers();
 
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  friend class RenderScene;
+
   std::vector<std::unique_ptr<Material>> instances_;  // by slot; null where none was made
-  int listIndex_ = -1;
+  RenderScene* scene_ = nullptr;  // non-owning: the scene this is listed in while enabled
+  int listIndex_ = -1;            // place in scene_->renderers()
 };
 
 }  // namespace engine

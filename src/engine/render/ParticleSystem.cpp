@@ -7,37 +7,27 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/RenderScene.h"
 
 namespace engine {
 namespace {
 
 constexpr float kGravity = 9.81f;  // m/s², as the physics world's default
 
-std::vector<ParticleSystem*>& Enabled() {
-  static std::vector<ParticleSystem*> list;
-  return list;
-}
-
 }  // namespace
 
 ParticleSystem::~ParticleSystem() { OnDisable(); }
 
-const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return Enabled(); }
-
-void ParticleSystem::OnEnable() {
-  if (listIndex_ >= 0) return;
-  listIndex_ = static_cast<int>(Enabled().size());
-  Enabled().push_back(this);
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() {
+  static const std::vector<ParticleSystem*> none;
+  const RenderScene* scene = RenderScene::Current();
+  return scene ? scene->particleSystems() : none;
 }
 
+void ParticleSystem::OnEnable() { RenderScene::Of(gameObject().world()).Join(*this); }
+
 void ParticleSystem::OnDisable() {
-  if (listIndex_ < 0) return;
-  auto& list = Enabled();
-  ParticleSystem* last = list.back();
-  list[static_cast<size_t>(listIndex_)] = last;
-  last->listIndex_ = listIndex_;
-  list.pop_back();
-  listIndex_ = -1;
+  if (scene_) scene_->Leave(*this);
 }
 
 void ParticleSystem::Awake() {

@@ -26,6 +26,8 @@
 
 namespace engine {
 
+class RenderScene;
+
 enum class ParticleShape { Sphere, Cone };
 inline std::span<const EnumEntry<ParticleShape>> EnumValueNames(ParticleShape) {
   static constexpr EnumEntry<ParticleShape> entries[] = {{"Sphere", ParticleShape::Sphere}, {"Cone", ParticleShape::Cone}};
@@ -146,7 +148,8 @@ class ParticleSystem : public Component {
   /// Emits count particles now (within the pool), whatever the play state.
   void Emit(int count);
 
-  /// Enabled systems on active objects of every world (check gameObject().world()).
+  /// Enabled systems on active objects of the current world (RenderScene::particleSystems()).
+  /// Valid until a system is enabled, disabled or destroyed, or another world is made current.
   static const std::vector<ParticleSystem*>& enabledSystems();
 
   void Awake() override;
@@ -156,6 +159,8 @@ class ParticleSystem : public Component {
   void OnDisable() override;
 
  private:
+  friend class RenderScene;
+
   void Simulate(float dt);
   void EmitAll(float dt);
   void EnsurePool();
@@ -169,7 +174,8 @@ class ParticleSystem : public Component {
   bool playing_ = false;
   bool paused_ = false;
   bool emitting_ = false;
-  int listIndex_ = -1;
+  RenderScene* scene_ = nullptr;  // non-owning: the scene this is listed in while enabled
+  int listIndex_ = -1;            // place in scene_->particleSystems()
 };
 
 }  // namespace engine

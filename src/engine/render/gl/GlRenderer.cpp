@@ -15,6 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/gl/GlMesh.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlTexture.h"
@@ -129,6 +130,28 @@ void ModelAndNormal(const Transform& t, float* out) {
     for (int row = 0; row < 3; ++row) out[16 + col * 3 + row] = inv(col, row);
 }
 
+// Viewport to the screen, cleared to the camera's background (black without a camera).
+void ClearFrame(const Camera* camera) {
+  const int width = std::max(Screen::width(), 1), height = std::max(Screen::height(), 1);
+  glViewport(0, 0, width, height);
+  const Color bg = camera ? camera->backgroundColor : Color::black();
+  glClearColor(bg.r, bg.g, bg.b, bg.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A plain state for the UI drawn next.
+void LeavePlainState() {
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
+  glActiveTexture(GL_TEXTURE0);
+}
+
 }  // namespace
 
 struct GlRenderer::State {
@@ -196,8 +219,11 @@ struct GlRenderer::State {
     return e.gl;
   }
 
-  // Drops GPU copies of meshes and textures nobody holds any more.
-  void Sweep() {
+  // Drops GPU copies of meshes and textures nobody holds any more, every 120 frames: a
+  // frame need not pay for the walk over every entry.
+  void SweepNowAndThen() {
+    if (Time::frameCount() - lastSweep <= 120) return;
+    lastSweep = Time::frameCount();
     for (auto it = meshes.begin(); it != meshes.end();) it = it->second.owner.expired() ? meshes.erase(it) : std::next(it);
     for (auto it = textures.begin(); it != textures.end();)
       it = it->second.owner.expired() ? textures.erase(it) : std::next(it);
@@ -230,132 +256,137 @@ struct GlRenderer::State {
       glVertexAttribDivisor(kNormalMatrix + i, 1);
     }
   }
-};
 
-GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
-GlRenderer::~GlRenderer() = default;
-
-GlRenderer& GlRenderer::Of(World& world) {
-  if (GlRenderer* r = world.GetSystem<GlRenderer>()) return *r;
-  return world.AddSystem(std::make_unique<GlRenderer>());
-}
-
-bool GlRenderer::ready() const { return s_->initialised && !s_->failed; }
-
-void GlRenderer::Render() {
-  stats_ = {};
-  State& s = *s_;
-  const int width = std::max(Screen::width(), 1), height = std::max(Screen::height(), 1);
-  glViewport(0, 0, width, height);
-  Camera* camera = Camera::main();
-  const Color bg = camera ? camera->backgroundColor : Color::black();
-  glClearColor(bg.r, bg.g, bg.b, bg.a);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || !s.Init()) return;
-
-  World& world = camera->gameObject().world();
-  if (Time::frameCount() - s.lastSweep > 120) {
-    s.lastSweep = Time::frameCount();
-    s.Sweep();
+  // One item per drawable slot of every renderer with a mesh, in the scene's order.
+  void GatherSurfaces(const std::vector<MeshRenderer*>& renderers) {
+    items.clear();
+    for (const MeshRenderer* r : renderers) {
+      if (!r->mesh || r->mesh->indices.empty()) continue;
+      const GlMesh* glMesh = MeshFor(r->mesh);
+      for (int slot = 0; slot < r->mesh->subMeshCount(); ++slot)
+        if (const Material* m = r->drawnMaterial(slot)) items.push_back({m, r->mesh.get(), glMesh, slot, r});
+    }
   }
 
-  // --- collect ---
-  s.items.clear();
-  for (const MeshRenderer* r : MeshRenderer::enabledRenderers()) {
-    if (&r->gameObject().world() != &world || !r->mesh || r->mesh->indices.empty()) continue;
-    const GlMesh* glMesh = s.MeshFor(r->mesh);
-    for (int slot = 0; slot < r->mesh->subMeshCount(); ++slot)
-      if (const Material* m = r->drawnMaterial(slot)) s.items.push_back({m, r->mesh.get(), glMesh, slot, r});
-  }
-  if (batching_)
-    std::sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // Items sharing material, mesh and slot end up next to each other: one instanced draw.
+  void SortIntoBatches() {
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
       return a.slot < b.slot;
     });
-  s.instances.resize(s.items.size() * kInstanceFloats);
-  for (size_t i = 0; i < s.items.size(); ++i)
-    ModelAndNormal(s.items[i].renderer->transform(), &s.instances[i * kInstanceFloats]);
-  glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(float)), s.instances.data(),
-               GL_STREAM_DRAW);
-
-  // --- opaque surfaces ---
-  const Matrix4x4 viewProj = camera->worldToClipMatrix();
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // Meshes are wound with Cross(b - a, c - a) outwards in the engine's left-handed world;
-  // the camera's z mirror makes those faces clockwise on screen.
-  glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
-  s.surface.Use();
-  glUniformMatrix4fv(s.surface.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-  glUniform1i(s.surface.Uniform("uBaseMap"), 0);
-  glUniform1i(s.surface.Uniform("uEmissionMap"), 1);
-  const Light* light = Light::main();
-  const Vector3 dir = light ? light->direction() : Vector3{0, -1, 0};
-  const Color lc = light ? light->color * light->intensity : Color::black();
-  const Color ambient = light ? light->ambientColor : Color::white();
-  glUniform3f(s.surface.Uniform("uLightDir"), dir.x, dir.y, dir.z);
-  glUniform3f(s.surface.Uniform("uLightColor"), lc.r, lc.g, lc.b);
-  glUniform3f(s.surface.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
-
-  const Material* boundMaterial = nullptr;
-  const GlMesh* boundMesh = nullptr;
-  for (size_t i = 0; i < s.items.size();) {
-    const DrawItem& first = s.items[i];
-    size_t end = i + 1;
-    if (batching_)
-      while (end < s.items.size() && s.items[end].material == first.material && s.items[end].mesh == first.mesh &&
-             s.items[end].slot == first.slot)
-        ++end;
-    if (!batching_ || first.material != boundMaterial) {
-      if (!batching_) s.surface.Use();
-      s.BindMaterial(*first.material);
-      boundMaterial = first.material;
-    }
-    if (!batching_ || first.glMesh != boundMesh) {
-      first.glMesh->Bind();
-      boundMesh = first.glMesh;
-    }
-    s.PointInstances(i);
-    const SubMesh sub = first.mesh->subMesh(first.slot);
-    const GLsizei count = static_cast<GLsizei>(end - i);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<size_t>(sub.indexStart) * sizeof(uint32_t)), count);
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(sub.indexCount / 3) * count;
-    i = end;
   }
 
-  // --- particles: camera-facing quads, blended over the opaque picture ---
-  const Vector3 right = camera->transform().right(), up = camera->transform().up();
-  bool particleStateSet = false;
-  for (const ParticleSystem* ps : ParticleSystem::enabledSystems()) {
-    if (&ps->gameObject().world() != &world || ps->particleCount() == 0) continue;
-    if (!particleStateSet) {
-      particleStateSet = true;
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      glDisable(GL_CULL_FACE);
-      s.particles.Use();
-      glUniformMatrix4fv(s.particles.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-      glUniform1i(s.particles.Uniform("uBaseMap"), 0);
-      glBindVertexArray(s.particleVao);
+  // Every item's model and normal matrices, in item order, into the instance buffer.
+  void UploadInstances() {
+    instances.resize(items.size() * kInstanceFloats);
+    for (size_t i = 0; i < items.size(); ++i)
+      ModelAndNormal(items[i].renderer->transform(), &instances[i * kInstanceFloats]);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
+                 GL_STREAM_DRAW);
+  }
+
+  // Depth-tested, back-face-culled opaque state and the frame's camera and light uniforms.
+  void BeginSurfaces(const Matrix4x4& viewProj, const Light* light) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes are wound with Cross(b - a, c - a) outwards in the engine's left-handed world;
+    // the camera's z mirror makes those faces clockwise on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    surface.Use();
+    glUniformMatrix4fv(surface.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+    glUniform1i(surface.Uniform("uBaseMap"), 0);
+    glUniform1i(surface.Uniform("uEmissionMap"), 1);
+    const Vector3 dir = light ? light->direction() : Vector3{0, -1, 0};
+    const Color lc = light ? light->color * light->intensity : Color::black();
+    const Color ambient = light ? light->ambientColor : Color::white();
+    glUniform3f(surface.Uniform("uLightDir"), dir.x, dir.y, dir.z);
+    glUniform3f(surface.Uniform("uLightColor"), lc.r, lc.g, lc.b);
+    glUniform3f(surface.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+  }
+
+  // The end of the run of items from `first` that one instanced draw can take.
+  size_t BatchEnd(size_t first, bool batching) const {
+    size_t end = first + 1;
+    if (!batching) return end;
+    const DrawItem& a = items[first];
+    while (end < items.size() && items[end].material == a.material && items[end].mesh == a.mesh &&
+           items[end].slot == a.slot)
+      ++end;
+    return end;
+  }
+
+  // Unbatched, every item sets all its state again, to show what batching saves.
+  void DrawSurfaces(bool batching, RenderStats& stats) {
+    const Material* boundMaterial = nullptr;
+    const GlMesh* boundMesh = nullptr;
+    for (size_t i = 0; i < items.size();) {
+      const DrawItem& first = items[i];
+      const size_t end = BatchEnd(i, batching);
+      if (!batching || first.material != boundMaterial) {
+        if (!batching) surface.Use();
+        BindMaterial(*first.material);
+        boundMaterial = first.material;
+      }
+      if (!batching || first.glMesh != boundMesh) {
+        first.glMesh->Bind();
+        boundMesh = first.glMesh;
+      }
+      PointInstances(i);
+      const SubMesh sub = first.mesh->subMesh(first.slot);
+      const GLsizei count = static_cast<GLsizei>(end - i);
+      const size_t firstIndexBytes = static_cast<size_t>(sub.indexStart) * sizeof(uint32_t);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(firstIndexBytes), count);
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(sub.indexCount / 3) * count;
+      i = end;
     }
-    const auto live = ps->particles();
-    const bool local = ps->simulationSpace == SimulationSpace::Local;
-    const Matrix4x4& toWorld = ps->transform().localToWorldMatrix();
-    s.particleVertices.resize(live.size() * 4 * 9);
-    float* v = s.particleVertices.data();
+  }
+
+  // Camera-facing quads, blended over the opaque picture, one draw per system.
+  void DrawParticles(const std::vector<ParticleSystem*>& systems, const Camera& camera, const Matrix4x4& viewProj,
+                     RenderStats& stats) {
+    const Vector3 right = camera.transform().right(), up = camera.transform().up();
+    bool begun = false;
+    for (const ParticleSystem* ps : systems) {
+      if (ps->particleCount() == 0) continue;
+      if (!begun) {
+        begun = true;
+        BeginParticles(viewProj);
+      }
+      BuildParticleQuads(*ps, right, up);
+      UploadParticleQuads(ps->particles().size());
+      DrawParticleSystem(*ps, stats);
+    }
+  }
+
+  void BeginParticles(const Matrix4x4& viewProj) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    particles.Use();
+    glUniformMatrix4fv(particles.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+    glUniform1i(particles.Uniform("uBaseMap"), 0);
+    glBindVertexArray(particleVao);
+  }
+
+  // Four corners per live particle: world position, uv, colour (9 floats each).
+  void BuildParticleQuads(const ParticleSystem& ps, Vector3 right, Vector3 up) {
+    const auto live = ps.particles();
+    const bool local = ps.simulationSpace == SimulationSpace::Local;
+    const Matrix4x4& toWorld = ps.transform().localToWorldMatrix();
+    particleVertices.resize(live.size() * 4 * 9);
+    float* v = particleVertices.data();
     for (const ParticleSystem::Particle& p : live) {
       const Vector3 centre = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
-      const float half = ps->SizeOf(p) * 0.5f;
-      const Color c = ps->ColorOf(p);
+      const float half = ps.SizeOf(p) * 0.5f;
+      const Color c = ps.ColorOf(p);
       const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       for (const auto& k : corners) {
         const Vector3 q = centre + right * (k[0] * half) + up * (k[1] * half);
@@ -364,46 +395,76 @@ void GlRenderer::Render() {
         *v++ = c.r, *v++ = c.g, *v++ = c.b, *v++ = c.a;
       }
     }
-    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleVertices.size() * sizeof(float)),
-                 s.particleVertices.data(), GL_STREAM_DRAW);
-    if (live.size() > s.particleQuadCapacity) {
-      s.particleQuadCapacity = std::max(live.size(), s.particleQuadCapacity * 2);
-      std::vector<uint32_t> idx;
-      idx.reserve(s.particleQuadCapacity * 6);
-      for (uint32_t q = 0; q < s.particleQuadCapacity; ++q)
-        idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.particleIbo);  // recorded in the bound particle VAO
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                   GL_STATIC_DRAW);
-      const GLsizei stride = 9 * sizeof(float);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
-    }
-    const Material* m = ps->material.get();
-    const Color base = m ? m->GetColor(Material::BaseColor, Color::white()) : Color::white();
-    const auto& map = m ? m->GetTexture(Material::BaseMap) : nullptr;
-    glUniform4f(s.particles.Uniform("uBaseColor"), base.r, base.g, base.b, base.a);
-    glUniform1f(s.particles.Uniform("uHasMap"), map ? 1.0f : 0.0f);
-    s.TextureFor(map).Bind(0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(live.size() * 6), GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(live.size() * 2);
   }
 
-  // Leave a plain state for the UI drawn next.
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glFrontFace(GL_CCW);
-  glActiveTexture(GL_TEXTURE0);
+  void UploadParticleQuads(size_t quads) {
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(float)),
+                 particleVertices.data(), GL_STREAM_DRAW);
+    if (quads > particleQuadCapacity) GrowParticleIndices(quads);
+  }
+
+  // The shared quad index buffer, grown to at least `quads`; sets the particle VAO's
+  // attributes along with it (the bound vertex buffer is the particle one).
+  void GrowParticleIndices(size_t quads) {
+    particleQuadCapacity = std::max(quads, particleQuadCapacity * 2);
+    std::vector<uint32_t> idx;
+    idx.reserve(particleQuadCapacity * 6);
+    for (uint32_t q = 0; q < particleQuadCapacity; ++q)
+      idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo);  // recorded in the bound particle VAO
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  }
+
+  void DrawParticleSystem(const ParticleSystem& ps, RenderStats& stats) {
+    const size_t quads = ps.particles().size();
+    const Material* m = ps.material.get();
+    const Color base = m ? m->GetColor(Material::BaseColor, Color::white()) : Color::white();
+    const auto& map = m ? m->GetTexture(Material::BaseMap) : nullptr;
+    glUniform4f(particles.Uniform("uBaseColor"), base.r, base.g, base.b, base.a);
+    glUniform1f(particles.Uniform("uHasMap"), map ? 1.0f : 0.0f);
+    TextureFor(map).Bind(0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(quads * 2);
+  }
+};
+
+GlRenderer::GlRenderer(RenderScene& scene) : s_(std::make_unique<State>()), scene_(scene) {}
+GlRenderer::~GlRenderer() = default;
+
+GlRenderer& GlRenderer::Of(World& world) {
+  if (GlRenderer* r = world.GetSystem<GlRenderer>()) return *r;
+  return world.AddSystem(std::make_unique<GlRenderer>(RenderScene::Of(world)));
+}
+
+bool GlRenderer::ready() const { return s_->initialised && !s_->failed; }
+
+void GlRenderer::Render() {
+  stats_ = {};
+  State& s = *s_;
+  Camera* camera = scene_.mainCamera();
+  ClearFrame(camera);
+  if (!camera || !s.Init()) return;
+  s.SweepNowAndThen();
+
+  s.GatherSurfaces(scene_.renderers());
+  if (batching_) s.SortIntoBatches();
+  s.UploadInstances();
+
+  const Matrix4x4 viewProj = camera->worldToClipMatrix();
+  s.BeginSurfaces(viewProj, scene_.mainLight());
+  s.DrawSurfaces(batching_, stats_);
+  s.DrawParticles(scene_.particleSystems(), *camera, viewProj, stats_);
+  LeavePlainState();
 }
 
 bool SaveFramebufferPng(int width, int height, const std::string& path) {

@@ -1,6 +1,7 @@
-// Draws the 3D scene of a world into the current GL context, as the world's Render phase:
-// clear to the main camera's background colour, opaque MeshRenderers (lit or unlit), then
-// particle systems as camera-facing quads, alpha blended. Without a camera it only clears.
+// Draws the 3D scene of a world (what its RenderScene lists) into the current GL context, as
+// the world's Render phase: clear to the main camera's background colour, opaque
+// MeshRenderers (lit or unlit), then particle systems as camera-facing quads, alpha blended.
+// Without a camera it only clears.
 //
 //   GlRenderer::Of(world);            // once, after the GL context exists, before frames
 //   world.Step(1.0 / 60);             // draws
@@ -29,13 +30,16 @@ struct RenderStats {
   int triangles = 0;
 };
 
+class RenderScene;
+
 class GlRenderer : public EngineSystem {
  public:
-  GlRenderer();
+  /// Use Of(): draws what scene lists (scene must outlive it; its world owns both).
+  explicit GlRenderer(RenderScene& scene);
   ~GlRenderer() override;
 
-  /// The world's renderer, added on first call. Call before the first frame, never from
-  /// inside a frame phase.
+  /// The world's renderer (drawing that world's RenderScene), added on first call. Call
+  /// before the first frame, never from inside a frame phase.
   static GlRenderer& Of(World& world);
 
   void Render() override;
@@ -52,6 +56,7 @@ class GlRenderer : public EngineSystem {
  private:
   struct State;
   std::unique_ptr<State> s_;
+  RenderScene& scene_;  // non-owning: the same world's, added before this system
   RenderStats stats_;
   bool batching_ = true;
 };

@@ -229,17 +229,31 @@ void UiRenderer::Render() {
   if (!ui) return;
   graphics_.clear();
   ui->CollectDrawOrder(graphics_);
-  if (graphics_.empty()) return;
-  if (!SDL_GL_GetCurrentContext()) {
-    if (!reportedNoContext_) Log::Error("UI renderer: no current GL context, the UI is not drawn");
-    reportedNoContext_ = true;
-    return;
+  if (graphics_.empty() || !HasGlContext() || !EnsureGl()) return;
+  BuildVertices(*ui);
+  if (vertices_.empty()) return;
+  const bool hasText = std::any_of(batches_.begin(), batches_.end(), [](const Batch& b) { return b.texture == 0; });
+  if (hasText) {
+    UploadAtlas();
+    NormaliseGlyphUvs();
   }
-  if (!EnsureGl()) return;
+  const SavedGlState saved = BeginUiState();
+  UploadVertices();
+  DrawBatches();
+  EndUiState(saved);
+}
 
+bool UiRenderer::HasGlContext() {
+  if (SDL_GL_GetCurrentContext()) return true;
+  if (!reportedNoContext_) Log::Error("UI renderer: no current GL context, the UI is not drawn");
+  reportedNoContext_ = true;
+  return false;
+}
+
+void UiRenderer::BuildVertices(const UISystem& ui) {
   vertices_.clear();
   batches_.clear();
-  const Button* pressed = ui->pressedButton();
+  const Button* pressed = ui.pressedButton();
   const GameObject* pressedObject = pressed && pressed->IsInteractable() ? &pressed->gameObject() : nullptr;
   for (Graphic* graphic : graphics_) {
     if (!(graphic->color.a > 0)) continue;
@@ -251,59 +265,68 @@ void UiRenderer::Render() {
       AddText(*text, layout.rect, layout.scale, tint);
     }
   }
-  if (vertices_.empty()) return;
+}
 
-  // The atlas is final for this frame: upload it if it changed and normalise glyph UVs.
-  const bool hasText = std::any_of(batches_.begin(), batches_.end(), [](const Batch& b) { return b.texture == 0; });
-  if (hasText) {
-    Gl& gl = *gl_;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (!gl.atlas) {
-      glGenTextures(1, &gl.atlas);
-      glBindTexture(GL_TEXTURE_2D, gl.atlas);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
+// The atlas is final for this frame once every text is laid out.
+void UiRenderer::UploadAtlas() {
+  Gl& gl = *gl_;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (!gl.atlas) {
+    glGenTextures(1, &gl.atlas);
     glBindTexture(GL_TEXTURE_2D, gl.atlas);
-    // New glyphs are rare after the first frames, so the whole atlas goes up on a change.
-    if (!gl.atlasUploaded || gl.atlasHeight != font_.height()) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                   font_.pixels().data());
-    } else if (gl.atlasVersion != font_.version()) {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_.width(), font_.height(), GL_RED, GL_UNSIGNED_BYTE,
-                      font_.pixels().data());
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.atlasUploaded = true;
-    gl.atlasHeight = font_.height();
-    gl.atlasVersion = font_.version();
-    const float du = 1.0f / font_.width(), dv = 1.0f / font_.height();
-    for (const Batch& batch : batches_) {
-      if (batch.texture != 0) continue;
-      for (size_t i = batch.first; i < batch.first + batch.count; ++i) {
-        vertices_[i].u *= du;
-        vertices_[i].v *= dv;
-      }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, gl.atlas);
+  // New glyphs are rare after the first frames, so the whole atlas goes up on a change.
+  if (!gl.atlasUploaded || gl.atlasHeight != font_.height()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_.pixels().data());
+  } else if (gl.atlasVersion != font_.version()) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_.width(), font_.height(), GL_RED, GL_UNSIGNED_BYTE,
+                    font_.pixels().data());
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl.atlasUploaded = true;
+  gl.atlasHeight = font_.height();
+  gl.atlasVersion = font_.version();
+}
+
+// Glyph vertices carry atlas pixels until the atlas's final size is known (see AddText).
+void UiRenderer::NormaliseGlyphUvs() {
+  const float du = 1.0f / font_.width(), dv = 1.0f / font_.height();
+  for (const Batch& batch : batches_) {
+    if (batch.texture != 0) continue;
+    for (size_t i = batch.first; i < batch.first + batch.count; ++i) {
+      vertices_[i].u *= du;
+      vertices_[i].v *= dv;
     }
   }
+}
 
-  Gl& gl = *gl_;
-  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), blend = glIsEnabled(GL_BLEND),
-                  cull = glIsEnabled(GL_CULL_FACE), scissor = glIsEnabled(GL_SCISSOR_TEST);
+UiRenderer::SavedGlState UiRenderer::BeginUiState() {
+  const SavedGlState saved{glIsEnabled(GL_DEPTH_TEST) == GL_TRUE, glIsEnabled(GL_BLEND) == GL_TRUE,
+                           glIsEnabled(GL_CULL_FACE) == GL_TRUE, glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE};
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, Screen::width(), Screen::height());
-
-  gl.program.Use();
-  glUniform2f(gl.uScreen, static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height())));
-  glUniform1i(gl.uTexture, 0);
+  gl_->program.Use();
+  glUniform2f(gl_->uScreen, static_cast<float>(std::max(1, Screen::width())),
+              static_cast<float>(std::max(1, Screen::height())));
+  glUniform1i(gl_->uTexture, 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(gl.vao);
+  glBindVertexArray(gl_->vao);
+  return saved;
+}
+
+// Into the one vertex buffer, grown by doubling so a steady frame does not reallocate it.
+void UiRenderer::UploadVertices() {
+  Gl& gl = *gl_;
   glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
   const size_t bytes = vertices_.size() * sizeof(Vertex);
   if (bytes > gl.vboCapacity) {
@@ -311,23 +334,28 @@ void UiRenderer::Render() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.vboCapacity), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+}
+
+void UiRenderer::DrawBatches() {
   for (const Batch& batch : batches_) {
     const bool text = batch.texture == 0;
-    glBindTexture(GL_TEXTURE_2D, text ? gl.atlas : batch.texture);
-    glUniform1f(gl.uCoverage, text ? 1.0f : 0.0f);
+    glBindTexture(GL_TEXTURE_2D, text ? gl_->atlas : batch.texture);
+    glUniform1f(gl_->uCoverage, text ? 1.0f : 0.0f);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(batch.count / 3);
   }
+}
+
+void UiRenderer::EndUiState(const SavedGlState& saved) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
-
-  if (depth) glEnable(GL_DEPTH_TEST);
-  if (!blend) glDisable(GL_BLEND);
-  if (cull) glEnable(GL_CULL_FACE);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
+  if (saved.depthTest) glEnable(GL_DEPTH_TEST);
+  if (!saved.blend) glDisable(GL_BLEND);
+  if (saved.cullFace) glEnable(GL_CULL_FACE);
+  if (saved.scissorTest) glEnable(GL_SCISSOR_TEST);
 }
 
 }  // namespace engine

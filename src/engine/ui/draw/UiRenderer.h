@@ -36,6 +36,7 @@ namespace engine {
 class Graphic;
 class Image;
 class Text;
+class UISystem;
 
 class UiRenderer : public EngineSystem {
  public:
@@ -70,8 +71,22 @@ class UiRenderer : public EngineSystem {
   struct Gl;
   struct Vertex;
   struct Batch;
+  // The caller's switches that drawing the UI changes, put back afterwards.
+  struct SavedGlState {
+    bool depthTest, blend, cullFace, scissorTest;
+  };
 
+  // Render's steps, in order.
+  bool HasGlContext();  // logs the first time there is none
   bool EnsureGl();
+  void BuildVertices(const UISystem& ui);
+  void UploadAtlas();
+  void NormaliseGlyphUvs();
+  SavedGlState BeginUiState();
+  void UploadVertices();
+  void DrawBatches();
+  void EndUiState(const SavedGlState& saved);
+
   void AddImage(const Image& image, const ScreenRect& rect, float tint);
   void AddText(const Text& text, const ScreenRect& rect, float scale, float tint);
   unsigned SpriteTexture(const std::string& name, float& width, float& height);
