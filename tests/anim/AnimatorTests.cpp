@@ -148,8 +148,8 @@ TEST_F(AnimatorTest, ExitTimeWaitsForTheStateToPlayThrough) {
 TEST_F(AnimatorTest, FloatAndStateSpeedDriveSprint) {
   animator->SetBool("Run", true);
   Frames(1);
-  int speed = animator->ParameterId("Speed");
-  ASSERT_GE(speed, 0);
+  Animator::ParameterId speed = animator->FindParameter("Speed");
+  ASSERT_TRUE(speed.valid());
   EXPECT_FLOAT_EQ(animator->GetFloat(speed), 0.5f) << "the default from the file";
   animator->SetFloat(speed, 2);
   Frames(1);
@@ -234,10 +234,10 @@ TEST_F(AnimatorTest, UnknownNamesWarnOncePerNameAndChangeNothing) {
     animator->SetTrigger("Rnu");
     EXPECT_FALSE(animator->GetBool("Rnu"));
     animator->SetFloat("Run", 3);  // the wrong type
-    animator->SetBool(-1, true);
-    animator->SetBool(99, true);
+    animator->SetBool(Animator::ParameterId{}, true);
+    animator->SetBool(animator->FindParameter("Rnu"), true);
   }
-  EXPECT_EQ(animator->ParameterId("Rnu"), -1);
+  EXPECT_FALSE(animator->FindParameter("Rnu").valid());
   Frames(1);
   EXPECT_EQ(State(), "Idle");
   ASSERT_EQ(logs.lines.size() - before, 2u);
@@ -251,6 +251,66 @@ TEST_F(AnimatorTest, UnknownNamesWarnOncePerNameAndChangeNothing) {
   Frames(1);
   EXPECT_TRUE(bare->GetCurrentState().name.empty());
   EXPECT_FALSE(bare->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, ParameterIdsReachEveryKindOfParameter) {
+  const Animator::ParameterId run = animator->FindParameter("Run"), jump = animator->FindParameter("Jump"),
+                              speed = animator->FindParameter("Speed"), lives = animator->FindParameter("Lives");
+  for (Animator::ParameterId id : {run, jump, speed, lives}) ASSERT_TRUE(id.valid());
+  EXPECT_FALSE(run == jump);
+  EXPECT_EQ(run, animator->FindParameter("Run"));
+
+  animator->SetBool(run, true);
+  EXPECT_TRUE(animator->GetBool("Run"));
+  EXPECT_TRUE(animator->GetBool(run));
+  animator->SetFloat(speed, 1.5f);
+  EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 1.5f);
+  EXPECT_EQ(animator->GetInteger(lives), 3) << "the default from the file";
+  animator->SetInteger(lives, 2);
+  EXPECT_EQ(animator->GetInteger("Lives"), 2);
+  animator->SetTrigger(jump);
+  animator->ResetTrigger(jump);
+  EXPECT_FALSE(animator->GetBool(jump));
+  animator->SetTrigger(jump);
+  Frames(1);
+  EXPECT_EQ(State(), "Jump");
+  EXPECT_FALSE(animator->GetBool(jump)) << "consumed";
+
+  size_t before = logs.lines.size();
+  animator->SetInteger(speed, 4);  // a float
+  EXPECT_EQ(animator->GetInteger(speed), 0);
+  EXPECT_FLOAT_EQ(animator->GetFloat(speed), 1.5f);
+  EXPECT_EQ(logs.lines.size() - before, 2u) << "one warning per call kind";
+}
+
+TEST_F(AnimatorTest, AnIdFromAnotherControllerIsNeverTakenForItsParameter) {
+  // The same place in a different table: a bare index would set Walk.
+  auto other = Controller("other", R"({ "parameters": [ { "name": "Walk", "type": "bool" } ],
+    "layers": [ { "states": [ { "name": "Stand" } ] } ] })");
+  const std::shared_ptr<const AnimatorController> locomotion = animator->controller;
+  const Animator::ParameterId run = animator->FindParameter("Run");
+  ASSERT_EQ(locomotion->FindParameter("Run"), other->FindParameter("Walk"));
+
+  animator->controller = other;
+  size_t before = logs.lines.size();
+  for (int i = 0; i < 3; ++i) animator->SetBool(run, true);
+  EXPECT_FALSE(animator->GetBool(run));
+  EXPECT_FALSE(animator->GetBool("Walk"));
+  ASSERT_EQ(logs.lines.size() - before, 2u) << "once per call kind";
+  EXPECT_NE(logs.lines[before].find("SetBool with a parameter id found in another controller"), std::string::npos);
+
+  // A copy may differ from its original: it is another controller.
+  auto copy = std::make_shared<AnimatorController>(*locomotion);
+  animator->controller = copy;
+  animator->SetBool(run, true);
+  EXPECT_FALSE(animator->GetBool("Run"));
+
+  animator->controller = locomotion;
+  animator->SetBool(run, true);
+  EXPECT_TRUE(animator->GetBool("Run")) << "good again with its own controller";
+  Animator* twin = MakeAnimator("Twin", locomotion);
+  twin->SetBool(run, true);
+  EXPECT_TRUE(twin->GetBool("Run")) << "any animator playing the same controller takes it";
 }
 
 class CrossFadeTest : public AnimTest {};

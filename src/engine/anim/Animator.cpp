@@ -73,23 +73,32 @@ void Animator::Warn(std::string_view key, const std::string& message) const {
   if (Reported().insert(std::move(k)).second) Log::Warning("Animator on \"", gameObject().name, "\": ", message);
 }
 
-int Animator::Resolve(std::string_view name) const {
+Animator::ParameterId Animator::FindParameter(std::string_view name) const {
   if (!Ready()) {
     Warn(name, "no controller, so no parameter \"" + std::string(name) + "\"");
-    return -1;
+    return {};
   }
-  int id = controller->FindParameter(name);
-  if (id < 0)
+  int index = controller->FindParameter(name);
+  if (index < 0) {
     Warn(name, "controller \"" + controller->name + "\" has no parameter \"" + std::string(name) + "\"");
-  return id;
+    return {};
+  }
+  return {index, controller->serial.value()};
 }
 
-int Animator::ParameterId(std::string_view name) const { return Resolve(name); }
-
-const AnimatorParameter* Animator::Param(int id, AnimatorParameterType a, AnimatorParameterType b,
+const AnimatorParameter* Animator::Param(ParameterId id, AnimatorParameterType a, AnimatorParameterType b,
                                          const char* call) const {
-  if (!Ready() || id < 0 || id >= static_cast<int>(controller->parameters.size())) return nullptr;
-  const AnimatorParameter& p = controller->parameters[id];
+  if (!Ready() || !id.valid()) return nullptr;
+  if (id.controller_ != controller->serial.value()) {
+    Warn(std::string(call) + " with a foreign id",
+         std::string(call) + " with a parameter id found in another controller than \"" + controller->name +
+             "\" ignored");
+    return nullptr;
+  }
+  // Only a controller changed after it was shared could fail this; not worth a crash.
+  const size_t index = static_cast<size_t>(id.index_);
+  if (index >= controller->parameters.size() || index >= values_.size()) return nullptr;
+  const AnimatorParameter& p = controller->parameters[index];
   if (p.type != a && p.type != b) {
     Warn(std::string(call) + ' ' + p.name,
          std::string(call) + " on " + ParameterTypeName(p.type) + " parameter \"" + p.name + "\" ignored");
@@ -99,39 +108,42 @@ const AnimatorParameter* Animator::Param(int id, AnimatorParameterType a, Animat
 }
 
 // Bools and triggers share storage: a trigger is a bool that transitions reset.
-void Animator::SetBool(int id, bool value) {
-  if (Param(id, AnimatorParameterType::Bool, AnimatorParameterType::Bool, "SetBool")) values_[id].b = value;
+void Animator::SetBool(ParameterId id, bool value) {
+  if (Param(id, AnimatorParameterType::Bool, AnimatorParameterType::Bool, "SetBool")) values_[id.index_].b = value;
 }
-bool Animator::GetBool(int id) const {
-  return Param(id, AnimatorParameterType::Bool, AnimatorParameterType::Trigger, "GetBool") && values_[id].b;
+bool Animator::GetBool(ParameterId id) const {
+  return Param(id, AnimatorParameterType::Bool, AnimatorParameterType::Trigger, "GetBool") && values_[id.index_].b;
 }
-void Animator::SetTrigger(int id) {
-  if (Param(id, AnimatorParameterType::Trigger, AnimatorParameterType::Trigger, "SetTrigger")) values_[id].b = true;
+void Animator::SetTrigger(ParameterId id) {
+  if (Param(id, AnimatorParameterType::Trigger, AnimatorParameterType::Trigger, "SetTrigger"))
+    values_[id.index_].b = true;
 }
-void Animator::ResetTrigger(int id) {
-  if (Param(id, AnimatorParameterType::Trigger, AnimatorParameterType::Trigger, "ResetTrigger")) values_[id].b = false;
+void Animator::ResetTrigger(ParameterId id) {
+  if (Param(id, AnimatorParameterType::Trigger, AnimatorParameterType::Trigger, "ResetTrigger"))
+    values_[id.index_].b = false;
 }
-void Animator::SetFloat(int id, float value) {
-  if (Param(id, AnimatorParameterType::Float, AnimatorParameterType::Float, "SetFloat")) values_[id].f = value;
+void Animator::SetFloat(ParameterId id, float value) {
+  if (Param(id, AnimatorParameterType::Float, AnimatorParameterType::Float, "SetFloat")) values_[id.index_].f = value;
 }
-float Animator::GetFloat(int id) const {
-  return Param(id, AnimatorParameterType::Float, AnimatorParameterType::Float, "GetFloat") ? values_[id].f : 0.0f;
+float Animator::GetFloat(ParameterId id) const {
+  return Param(id, AnimatorParameterType::Float, AnimatorParameterType::Float, "GetFloat") ? values_[id.index_].f
+                                                                                           : 0.0f;
 }
-void Animator::SetInteger(int id, int value) {
-  if (Param(id, AnimatorParameterType::Int, AnimatorParameterType::Int, "SetInteger")) values_[id].i = value;
+void Animator::SetInteger(ParameterId id, int value) {
+  if (Param(id, AnimatorParameterType::Int, AnimatorParameterType::Int, "SetInteger")) values_[id.index_].i = value;
 }
-int Animator::GetInteger(int id) const {
-  return Param(id, AnimatorParameterType::Int, AnimatorParameterType::Int, "GetInteger") ? values_[id].i : 0;
+int Animator::GetInteger(ParameterId id) const {
+  return Param(id, AnimatorParameterType::Int, AnimatorParameterType::Int, "GetInteger") ? values_[id.index_].i : 0;
 }
 
-void Animator::SetBool(std::string_view name, bool value) { SetBool(Resolve(name), value); }
-bool Animator::GetBool(std::string_view name) const { return GetBool(Resolve(name)); }
-void Animator::SetTrigger(std::string_view name) { SetTrigger(Resolve(name)); }
-void Animator::ResetTrigger(std::string_view name) { ResetTrigger(Resolve(name)); }
-void Animator::SetFloat(std::string_view name, float value) { SetFloat(Resolve(name), value); }
-float Animator::GetFloat(std::string_view name) const { return GetFloat(Resolve(name)); }
-void Animator::SetInteger(std::string_view name, int value) { SetInteger(Resolve(name), value); }
-int Animator::GetInteger(std::string_view name) const { return GetInteger(Resolve(name)); }
+void Animator::SetBool(std::string_view name, bool value) { SetBool(FindParameter(name), value); }
+bool Animator::GetBool(std::string_view name) const { return GetBool(FindParameter(name)); }
+void Animator::SetTrigger(std::string_view name) { SetTrigger(FindParameter(name)); }
+void Animator::ResetTrigger(std::string_view name) { ResetTrigger(FindParameter(name)); }
+void Animator::SetFloat(std::string_view name, float value) { SetFloat(FindParameter(name), value); }
+float Animator::GetFloat(std::string_view name) const { return GetFloat(FindParameter(name)); }
+void Animator::SetInteger(std::string_view name, int value) { SetInteger(FindParameter(name), value); }
+int Animator::GetInteger(std::string_view name) const { return GetInteger(FindParameter(name)); }
 
 // --- states ------------------------------------------------------------------------------
 

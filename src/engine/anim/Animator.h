@@ -3,9 +3,9 @@
 //
 //   auto* animator = enemy->AddComponent<Animator>();
 //   animator->controller = assets.Get<AnimatorController>("enemy/Soldier", error);
-//   int run = animator->ParameterId("Run");    // resolve once, at Start
-//   animator->SetBool(run, true);              // each frame: no string compares
-//   animator->SetTrigger("Hit");               // by name: a lookup, fine for rare calls
+//   Animator::ParameterId run = animator->FindParameter("Run");  // resolve once, in Awake
+//   animator->SetBool(run, true);                                  // each frame: no string compares
+//   animator->SetTrigger("Hit");                                   // by name: a lookup, fine for rare calls
 //
 // Evaluated in Update with scaled time (Time::deltaTime() * speed * the state's speed).
 // Per layer and frame: the playing state(s) advance and pass their clip events, a
@@ -20,6 +20,7 @@
 // default state; parameters keep their values.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,25 +53,49 @@ class Animator : public Component {
   }
 
   // --- parameters ---
-  /// Index of the named parameter for the id overloads; -1 (and a warning) when unknown.
-  int ParameterId(std::string_view name) const;
+  /// A parameter resolved once for per-frame calls: its place in the controller it was
+  /// found in, and which controller that was. Used while another controller plays (the
+  /// controller field changed since), an id is ignored with one warning, never taken for
+  /// that controller's parameter; it works again if its own controller comes back. The
+  /// default id is invalid and ignored silently. Any Animator playing the same controller
+  /// accepts it. 8 bytes, trivially copyable.
+  class ParameterId {
+   public:
+    ParameterId() = default;
+    bool valid() const { return controller_ != 0; }
+    bool operator==(const ParameterId&) const = default;
+
+   private:
+    friend class Animator;
+    ParameterId(int32_t index, uint32_t controller) : index_(index), controller_(controller) {}
+    int32_t index_ = -1;
+    uint32_t controller_ = 0;  // ControllerSerial of its controller; 0 = invalid
+  };
+
+  /// The named parameter of the controller playing now; an invalid id (and one warning)
+  /// when it has no such parameter or there is no controller.
+  ParameterId FindParameter(std::string_view name) const;
+
+  // Each call below ignores (with one warning) a parameter of another type; getters then
+  // return false / 0. The name overloads look the name up on every call.
+  void SetBool(ParameterId id, bool value);
   void SetBool(std::string_view name, bool value);
-  void SetBool(int id, bool value);
+  /// Also reads a trigger: true while it is set.
+  bool GetBool(ParameterId id) const;
   bool GetBool(std::string_view name) const;
-  bool GetBool(int id) const;
   /// Set until a transition that tests it fires, or ResetTrigger.
+  void SetTrigger(ParameterId id);
   void SetTrigger(std::string_view name);
-  void SetTrigger(int id);
+  void ResetTrigger(ParameterId id);
   void ResetTrigger(std::string_view name);
-  void ResetTrigger(int id);
+  void SetFloat(ParameterId id, float value);
   void SetFloat(std::string_view name, float value);
-  void SetFloat(int id, float value);
+  float GetFloat(ParameterId id) const;
   float GetFloat(std::string_view name) const;
-  float GetFloat(int id) const;
+  void SetInteger(ParameterId id, int value);
   void SetInteger(std::string_view name, int value);
-  void SetInteger(int id, int value);
+  int GetInteger(ParameterId id) const;
   int GetInteger(std::string_view name) const;
-  int GetInteger(int id) const;
 
   // --- states ---
   /// Jumps to the named state of layer at normalizedTime (0 = its start), cancelling any
@@ -112,8 +137,9 @@ class Animator : public Component {
   bool Ready() const;
   void ResetLayers() const;
   void Bind();
-  const AnimatorParameter* Param(int id, AnimatorParameterType a, AnimatorParameterType b, const char* call) const;
-  int Resolve(std::string_view name) const;
+  /// The parameter id names when it is of type a or b, else nullptr (with a warning).
+  const AnimatorParameter* Param(ParameterId id, AnimatorParameterType a, AnimatorParameterType b,
+                                 const char* call) const;
   void Warn(std::string_view key, const std::string& message) const;
   void Advance(Track& t, const AnimatorLayer& layer, float dt);
   void CollectEvents(Track& t, const AnimatorLayer& layer);

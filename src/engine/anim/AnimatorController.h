@@ -87,10 +87,31 @@ struct AnimatorLayer {
   int FindState(std::string_view stateName) const;
 };
 
+/// Tells controllers apart for the parameter ids that index into them (Animator::ParameterId):
+/// every controller made in this run gets a number of its own, never 0. A copy gets a new
+/// one, as it may be changed before it is shared.
+class ControllerSerial {
+ public:
+  ControllerSerial() : value_(Next()) {}
+  ControllerSerial(const ControllerSerial&) : value_(Next()) {}
+  ControllerSerial& operator=(const ControllerSerial&) {
+    value_ = Next();
+    return *this;
+  }
+  uint32_t value() const { return value_; }
+
+ private:
+  static uint32_t Next();
+  uint32_t value_;
+};
+
+/// Filled in once, then shared read-only: an Animator sizes its parameter values and
+/// layers from it when it first plays it, and ids index its parameter table.
 struct AnimatorController {
   std::string name;  // the asset name
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorLayer> layers;  // at least one
+  ControllerSerial serial;
 
   /// Index of the named parameter, or -1.
   int FindParameter(std::string_view parameterName) const;

@@ -114,6 +114,12 @@ class World {
   template <class S>
   S* GetSystem() const;
 
+  // Internal (SceneSingleton.h): the instance registered under a singleton type's slot.
+  Ref<Component>& singletonSlot(size_t slot) {
+    if (slot >= singletons_.size()) singletons_.resize(slot + 1);
+    return singletons_[slot];
+  }
+
   // Internal (engine): step lists and start queue.
   void QueueStart(Component& c) { startQueue_.push_back(Ref<Component>(&c)); }
   void AddToStepLists(Component& c);
@@ -152,6 +158,7 @@ class World {
   bool quitRequested_ = false;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+  std::vector<Ref<Component>> singletons_;  // by SceneSingleton slot
   World* previous_ = nullptr;
 };
 
