@@ -9,12 +9,9 @@
 namespace game {
 
 void AudioManager::Awake() {
-  if (instance_ && instance_.get() != this) {
-    engine::Destroy(&gameObject());
+  if (!engine::SceneSingleton<AudioManager>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate,
+                                                      engine::SingletonLifetime::Persistent))
     return;
-  }
-  instance_ = this;
-  engine::DontDestroyOnLoad(gameObject());
   for (Sound& s : sounds) {
     auto* source = gameObject().AddComponent<engine::AudioSource>();
     source->playOnAwake = false;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace engine {
 class AudioClip;
@@ -46,7 +47,7 @@ class AudioManager : public engine::Component {
   }
 
   /// The live manager, or nullptr.
-  static AudioManager* instance() { return instance_.get(); }
+  static AudioManager* instance() { return engine::SceneSingleton<AudioManager>::Get(); }
 
   /// Plays the named sound from its start (restarting it when it is playing).
   void Play(const std::string& name);
@@ -66,7 +67,6 @@ class AudioManager : public engine::Component {
   Sound* Find(const std::string& name);
   engine::AudioSource* SourceAt(int index) const;
 
-  static inline engine::Ref<AudioManager> instance_;
 };
 
 /// A sound that code plays often, looked up by name once per manager instead of at every

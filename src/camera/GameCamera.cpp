@@ -11,11 +11,7 @@
 namespace game {
 
 void GameCamera::Awake() {
-  if (instance_ && instance_.get() != this) {
-    engine::Destroy(&gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!engine::SceneSingleton<GameCamera>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate)) return;
   cameraComponent = GetComponent<packages::VirtualCamera>();
   noiseComponent = GetComponent<packages::VirtualCameraNoise>();
   if (!cameraComponent) engine::Log::Warning("GameCamera \"", gameObject().name, "\" has no virtual camera");

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace packages {
 class VirtualCamera;
@@ -14,7 +15,7 @@ namespace game {
 
 class GameCamera : public engine::Component {
  public:
-  static GameCamera* Instance() { return instance_.get(); }
+  static GameCamera* Instance() { return engine::SceneSingleton<GameCamera>::Get(); }
 
   engine::Ref<packages::VirtualCamera> cameraComponent;
   engine::Ref<packages::VirtualCameraNoise> noiseComponent;
@@ -36,7 +37,6 @@ class GameCamera : public engine::Component {
  private:
   void SetAmplitude(float value);
   float amplitude_ = 0;
-  static inline engine::Ref<GameCamera> instance_;
 };
 
 }  // namespace game

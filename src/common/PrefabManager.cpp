@@ -5,12 +5,8 @@
 namespace game {
 
 void PrefabManager::Awake() {
-  if (!instance_) {
-    instance_ = this;
-  } else if (instance_.get() != this) {
-    engine::Destroy(&gameObject());
-  }
-  engine::DontDestroyOnLoad(gameObject());
+  engine::SceneSingleton<PrefabManager>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate,
+                                                  engine::SingletonLifetime::Persistent);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace game {
 
@@ -36,12 +37,11 @@ class PrefabManager : public engine::Component {
         .Field("prefabParticleNukeExplosion", &PrefabManager::prefabParticleNukeExplosion);
   }
 
-  static PrefabManager* Instanse() { return instance_.get(); }
+  static PrefabManager* Instanse() { return engine::SceneSingleton<PrefabManager>::Get(); }
 
   void Awake() override;
 
  private:
-  static inline engine::Ref<PrefabManager> instance_;
 };
 
 }  // namespace game

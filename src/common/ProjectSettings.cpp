@@ -5,8 +5,8 @@
 namespace game {
 
 void ProjectSettings::Awake() {
-  if (instance_) return;  // a second one in the scene neither registers nor leaves
-  instance_ = this;
+  // A second one in the scene neither registers nor leaves.
+  if (!engine::SceneSingleton<ProjectSettings>::Register(*this, engine::DuplicatePolicy::IgnoreDuplicate)) return;
   CopyToStatics();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace engine {
 class Material;
@@ -50,7 +51,7 @@ class ProjectSettings : public engine::Component, public ProjectSettingsValues {
   }
 
   /// The registered instance, or nullptr.
-  static ProjectSettings* Instanse() { return instance_.get(); }
+  static ProjectSettings* Instanse() { return engine::SceneSingleton<ProjectSettings>::Get(); }
 
   static float PaintStartRadius() { return statics_.paintStartRadius; }
   static float PaintFinalRadius() { return statics_.paintFinalRadius; }
@@ -73,7 +74,6 @@ class ProjectSettings : public engine::Component, public ProjectSettingsValues {
   void CopyToStatics() const { statics_ = *this; }
 
   float timer = 0;  // unscaled seconds since the last copy
-  static inline engine::Ref<ProjectSettings> instance_;
   static inline ProjectSettingsValues statics_;
 };
 

@@ -30,11 +30,7 @@ void Waypoint::Awake() {
 
   // Missing or switched-off enemies cannot block the route.
   std::erase_if(enemies, [](const engine::Ref<EnemyBase>& e) { return !e || !e->gameObject().activeSelf(); });
-  engine::Ref<Waypoint> self(this);
-  for (const auto& e : enemies)
-    e->OnDeath.AddListener([self](EnemyBase* dead) {
-      if (Waypoint* w = self.get()) w->RemoveEnemy(dead);
-    });
+  for (const auto& e : enemies) e->OnDeath.AddListener(this, &Waypoint::RemoveEnemy);
 }
 
 void Waypoint::Update() {

@@ -330,12 +330,16 @@ void Enemy::ApplyDeadLook() {
 void Enemy::UpdateAnimator() {
   engine::Animator* a = animator.get();
   if (!a) return;
-  // Called on transitions only, so looking the names up here costs nothing per frame.
-  static constexpr std::pair<EnemyState, const char*> kParameters[] = {
-      {EnemyState::Idle, "Idle"},     {EnemyState::Walk, "Walk"},       {EnemyState::Run, "Run"},
-      {EnemyState::Attack, "MeleeAttack"}, {EnemyState::Fall, "Fall"}, {EnemyState::StandUp, "StandUp"},
-      {EnemyState::GetHit, "GetHit"}, {EnemyState::Threat, "Threat"},   {EnemyState::Die, "Die"}};
-  for (const auto& [s, name] : kParameters) a->SetBool(name, s == state);
+  if (parametersOf_.get() != a) ResolveStateParameters(*a);
+  for (int s = 0; s < kStateCount; ++s) a->SetBool(stateParameters_[s], s == static_cast<int>(state));
+}
+
+void Enemy::ResolveStateParameters(engine::Animator& a) {
+  // By EnemyState, Idle to Die.
+  static constexpr const char* kNames[kStateCount] = {"Idle",    "Walk",   "Run",    "MeleeAttack", "Fall",
+                                                      "StandUp", "GetHit", "Threat", "Die"};
+  for (int s = 0; s < kStateCount; ++s) stateParameters_[s] = a.FindParameter(kNames[s]);
+  parametersOf_ = &a;
 }
 
 }  // namespace game

@@ -20,12 +20,12 @@
 #include "common/EnemyBase.h"
 #include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyFace.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
-class Animator;
 class Material;
 class MeshRenderer;
 class Rigidbody;
@@ -162,7 +162,13 @@ class Enemy : public EnemyBase {
   float DistanceToPlayer();
 
  private:
+  static constexpr int kStateCount = static_cast<int>(EnemyState::Die) + 1;
+  /// Looks up the state bools of a once, for every later transition.
+  void ResolveStateParameters(engine::Animator& a);
+
   bool warnedNoPlayer_ = false;
+  engine::Ref<engine::Animator> parametersOf_;  // the animator stateParameters_ belong to
+  engine::Animator::ParameterId stateParameters_[kStateCount];
 };
 
 }  // namespace game

@@ -16,20 +16,13 @@ namespace game {
 using engine::Log;
 
 void GameManager::Awake() {
-  if (!instance_) {
-    instance_ = this;
-  } else if (instance_.get() != this) {
-    engine::Destroy(&gameObject());
-  }
-  engine::DontDestroyOnLoad(gameObject());
+  engine::SceneSingleton<GameManager>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate,
+                                                engine::SingletonLifetime::Persistent);
 }
 
 void GameManager::Start() {
   LoadGame();
-  engine::Ref<GameManager> self(this);
-  gameObject().world().sceneLoaded.AddListener([self](const std::string&) {
-    if (GameManager* gm = self.get()) gm->OnSceneLoaded();
-  });
+  gameObject().world().sceneLoaded.AddListener(this, &GameManager::OnSceneLoaded);
   if (testLevel) {
     InitGameSystems();
     return;
@@ -109,26 +102,18 @@ void GameManager::InitGameSystems() {
   }
 }
 
-std::function<void()> GameManager::Forward(void (GameManager::*handler)()) {
-  return [self = engine::Ref<GameManager>(this), handler] {
-    if (GameManager* gm = self.get()) (gm->*handler)();
-  };
-}
-
 void GameManager::InitLevel(GameLevel& level) {
-  level.OnWin.AddListener(Forward(&GameManager::OnWin));
-  level.OnLoose.AddListener(Forward(&GameManager::OnLoose));
-  level.OnFirstKill.AddListener(Forward(&GameManager::OnFirstKill));
-  level.OnMultyKill.AddListener([self = engine::Ref<GameManager>(this)](int32_t n) {
-    if (GameManager* gm = self.get()) gm->OnMultykill(n);
-  });
+  level.OnWin.AddListener(this, &GameManager::OnWin);
+  level.OnLoose.AddListener(this, &GameManager::OnLoose);
+  level.OnFirstKill.AddListener(this, &GameManager::OnFirstKill);
+  level.OnMultyKill.AddListener(this, &GameManager::OnMultykill);
   gameLevel = &level;
 }
 
 void GameManager::InitUI(UIController& ui) {
-  ui.OnStartLevel.AddListener(Forward(&GameManager::StartLevel));
-  ui.OnNextLevel.AddListener(Forward(&GameManager::NextLevel));
-  ui.OnRestartLevel.AddListener(Forward(&GameManager::RestartLevel));
+  ui.OnStartLevel.AddListener(this, &GameManager::StartLevel);
+  ui.OnNextLevel.AddListener(this, &GameManager::NextLevel);
+  ui.OnRestartLevel.AddListener(this, &GameManager::RestartLevel);
   uiController = &ui;
   std::vector<SceneLevelType> types;
   for (const SceneLevel& level : levels) types.push_back(level.LevelType);

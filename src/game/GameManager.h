@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneSingleton.h"
 #include "game/PlayerAccount.h"
 
 namespace game {
@@ -50,7 +51,7 @@ class GameManager : public engine::Component {
   static constexpr const char* kSaveKey = "save";
   static constexpr const char* kCorruptSaveKey = "save.corrupt";
 
-  static GameManager* Instanse() { return instance_.get(); }
+  static GameManager* Instanse() { return engine::SceneSingleton<GameManager>::Get(); }
 
   engine::Ref<UIController> uiController;
   engine::Ref<GameLevel> gameLevel;
@@ -89,10 +90,7 @@ class GameManager : public engine::Component {
   void OnLoose();
   void OnFirstKill();
   void OnMultykill(int number);
-  /// A callback running handler on this manager while it lives.
-  std::function<void()> Forward(void (GameManager::*handler)());
 
-  static inline engine::Ref<GameManager> instance_;
 };
 
 }  // namespace game

@@ -74,7 +74,6 @@ void GameLevel::RegisterRoute() {
 
 void GameLevel::RegisterEnemies() {
   if (!enemiesParent) return;
-  Ref<GameLevel> self(this);
   for (engine::Transform* t : enemiesParent->transform().children()) {
     auto* enemy = t->gameObject().GetComponent<EnemyBase>();
     if (!enemy) {
@@ -83,24 +82,19 @@ void GameLevel::RegisterEnemies() {
     }
     enemies.emplace_back(enemy);
     enemy->gameLevel = this;
-    enemy->OnDeath.AddListener([self](EnemyBase* dead) {
-      if (GameLevel* level = self.get()) level->RemoveEnemy(dead);
-    });
+    enemy->OnDeath.AddListener(this, &GameLevel::RemoveEnemy);
   }
 }
 
 void GameLevel::RegisterCoins() {
   if (!coinsParent) return;
-  Ref<GameLevel> self(this);
   for (engine::Transform* t : coinsParent->transform().children()) {
     auto* coin = t->gameObject().GetComponent<Coin>();
     if (!coin) {
       Log::Warning("Level \"", gameObject().name, "\": \"", t->gameObject().name, "\" under Coins is no coin");
       continue;
     }
-    coin->OnPickUp.AddListener([self] {
-      if (GameLevel* level = self.get()) level->OnCoinPickUp(true);
-    });
+    coin->OnPickUp.AddListener(this, [this] { OnCoinPickUp(true); });
     coins.emplace_back(coin);
   }
 }
@@ -129,16 +123,9 @@ void GameLevel::CreatePlayer() {
   p->gameLevel = this;
   p->LoadWaypoints(waypoints);
 
-  Ref<GameLevel> self(this);
-  p->OnWin.AddListener([self] {
-    if (GameLevel* level = self.get()) level->Win();
-  });
-  p->OnDeath.AddListener([self] {
-    if (GameLevel* level = self.get()) level->Loose();
-  });
-  p->OnCoinPickUp.AddListener([self] {
-    if (GameLevel* level = self.get()) level->OnCoinPickUp(false);
-  });
+  p->OnWin.AddListener(this, &GameLevel::Win);
+  p->OnDeath.AddListener(this, &GameLevel::Loose);
+  p->OnCoinPickUp.AddListener(this, [this] { OnCoinPickUp(false); });
   p->SetWeapons(startWeaponType);
   if (GameCamera* camera = GameCamera::Instance()) camera->SetTarget(p->GetCameraPoint());
 }

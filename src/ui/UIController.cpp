@@ -7,12 +7,6 @@ namespace game {
 void UIController::Awake() {
   screens = {screenStart, screenGame, screenWin, screenLoose, screenLevelSelect};
   const char* names[] = {"screenStart", "screenGame", "screenWin", "screenLoose", "screenLevelSelect"};
-  engine::Ref<UIController> self(this);
-  auto forward = [self](void (UIController::*fn)()) {
-    return [self, fn] {
-      if (UIController* c = self.get()) (c->*fn)();
-    };
-  };
   for (size_t i = 0; i < screens.size(); ++i) {
     UIScreen* screen = screens[i].get();
     if (!screen) {
@@ -20,12 +14,12 @@ void UIController::Awake() {
       engine::Log::Warning("UIController \"", gameObject().name, "\": ", names[i], " is not set");
       continue;
     }
-    screen->OnStartLevel.AddListener(forward(&UIController::StartLevel));
-    screen->OnNextLevel.AddListener(forward(&UIController::NextLevel));
-    screen->OnRestartLevel.AddListener(forward(&UIController::RestartLevel));
+    screen->OnStartLevel.AddListener(this, &UIController::StartLevel);
+    screen->OnNextLevel.AddListener(this, &UIController::NextLevel);
+    screen->OnRestartLevel.AddListener(this, &UIController::RestartLevel);
   }
-  if (UIScreenStart* s = screenStart.get()) s->OnLevelSelect.AddListener(forward(&UIController::ShowLevelSelect));
-  if (UIScreenGame* g = screenGame.get()) g->OnLevelSelect.AddListener(forward(&UIController::ShowLevelSelect));
+  if (UIScreenStart* s = screenStart.get()) s->OnLevelSelect.AddListener(this, &UIController::ShowLevelSelect);
+  if (UIScreenGame* g = screenGame.get()) g->OnLevelSelect.AddListener(this, &UIController::ShowLevelSelect);
 }
 
 void UIController::ShowScreen(UIScreenType screenType) {

@@ -8,12 +8,7 @@ namespace {
 /// Subscribes a screen operation to a button's click, if the button is set.
 template <class S, class Op>
 void Wire(const engine::Ref<engine::Button>& button, S* screen, Op op) {
-  if (engine::Button* b = button.get()) {
-    engine::Ref<S> self(screen);
-    b->onClick.AddListener([self, op] {
-      if (S* s = self.get()) (s->*op)();
-    });
-  }
+  if (engine::Button* b = button.get()) b->onClick.AddListener(screen, op);
 }
 
 void SetLabel(const engine::Ref<engine::Text>& label, const std::string& text) {

@@ -25,6 +25,12 @@ void Weapon::Awake() {
   model = transform().Find("Model");
   animator = model ? model->gameObject().GetComponentInChildren<engine::Animator>(/*includeInactive=*/true) : nullptr;
   shootSound_ = SoundRef(soundShoot);
+  if (engine::Animator* a = animator.get()) {
+    shootTrigger_ = a->FindParameter("Shoot");
+    reloadTrigger_ = a->FindParameter("Reload");
+    shootBool_ = a->FindParameter("ShootBool");
+    reloadBool_ = a->FindParameter("ReloadBool");
+  }
   shootingPoint = model ? model->Find("ShootingPoint") : nullptr;
   OnShootScripts.clear();
   std::vector<OnShootScript*> scripts;
@@ -64,8 +70,8 @@ void Weapon::Update() {
   if (shootAnimationCooldownCurrent > 0) shootAnimationCooldownCurrent -= dt;
   if (engine::Animator* a = animator.get()) {
     // The controller may also read a pending trigger as a bool.
-    a->SetBool("ShootBool", a->GetBool("Shoot"));
-    a->SetBool("ReloadBool", a->GetBool("Reload"));
+    a->SetBool(shootBool_, a->GetBool(shootTrigger_));
+    a->SetBool(reloadBool_, a->GetBool(reloadTrigger_));
   }
   if (engine::Transform* target = lookOnTarget.get()) FaceModelTowards(target->position());
 }
@@ -93,8 +99,8 @@ bool Weapon::Shoot(Vector3 targetPosition) {
   if (shootAnimationCooldownCurrent <= 0) {
     shootAnimationCooldownCurrent = shootAnimationCooldown;
     if (engine::Animator* a = animator.get()) {
-      a->SetTrigger("Shoot");
-      a->SetTrigger("Reload");
+      a->SetTrigger(shootTrigger_);
+      a->SetTrigger(reloadTrigger_);
     }
   }
   auto scripts = OnShootScripts;
@@ -127,8 +133,8 @@ void Weapon::CreateNewEffect() {
 
 void Weapon::Reload() {
   if (engine::Animator* a = animator.get()) {
-    a->SetTrigger("Reload");
-    a->SetBool("ReloadBool", a->GetBool("Reload"));
+    a->SetTrigger(reloadTrigger_);
+    a->SetBool(reloadBool_, a->GetBool(reloadTrigger_));
   }
 }
 

@@ -9,12 +9,9 @@
 
 #include "audio/AudioManager.h"
 #include "common/WeaponType.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-
-namespace engine {
-class Animator;
-}
 
 namespace game {
 
@@ -83,6 +80,8 @@ class Weapon : public engine::Component {
   bool BulletTemplateUsable(engine::GameObject& proto);
 
   SoundRef shootSound_;                            // soundShoot, resolved once
+  // The animator's "Shoot" and "Reload" triggers and their bool copies, resolved at creation.
+  engine::Animator::ParameterId shootTrigger_, reloadTrigger_, shootBool_, reloadBool_;
   engine::Ref<engine::GameObject> checkedBullet_;  // the template BulletTemplateUsable judged last
   bool bulletUsable_ = false;                      // its verdict
 };
