@@ -256,7 +256,7 @@ TEST_F(DataLoaderTest, ValidatorReportsEveryBrokenFile) {
   Write("scenes/A.json", R"({ "objects": [ { "template": "Bad" } ] })");
   Write("templates/Bad.json", R"({ "name": "Bad", "components": [ { "type": "Mover", "speed": true } ] })");
   Write("scenes/Fine.json", R"({ "objects": [ { "template": "Turret" } ] })");
-  auto problems = Validator::Run(DataPaths(root_));
+  auto problems = Validator::Run(DataPaths(root_)).Lines();
   std::string all;
   for (auto& p : problems) all += p + "\n";
   EXPECT_NE(all.find("templates/Bad.json: /components/0/speed: expected a number, got a boolean"), std::string::npos)
