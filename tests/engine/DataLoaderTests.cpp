@@ -252,6 +252,20 @@ TEST_F(DataLoaderTest, RefusedSceneKeepsTheOpenOne) {
   EXPECT_NE(world_.Find("Keeper"), nullptr);
 }
 
+TEST_F(DataLoaderTest, SceneErrorsNameFileAndJsonPathAndNoneIsDropped) {
+  Write("scenes/Two.json", R"({ "objects": [
+    { "tag": "Nope" },
+    { "components": [ { "type": "Mover", "speed": "fast" } ] } ] })");
+  auto scene = loader_->LoadScene("Two");
+  ASSERT_FALSE(scene);
+  const LoadErrors& errors = scene.error();
+  ASSERT_EQ(errors.size(), 2u) << errors.Joined().ToString();
+  EXPECT_EQ(errors[0].file, "scenes/Two.json");
+  EXPECT_EQ(errors[0].path, "/objects/0/tag");
+  EXPECT_EQ(errors[1].file, "scenes/Two.json");
+  EXPECT_EQ(errors[1].path, "/objects/1/components/0/speed");
+}
+
 TEST_F(DataLoaderTest, ValidatorReportsEveryBrokenFile) {
   Write("scenes/A.json", R"({ "objects": [ { "template": "Bad" } ] })");
   Write("templates/Bad.json", R"({ "name": "Bad", "components": [ { "type": "Mover", "speed": true } ] })");

@@ -56,7 +56,7 @@ inline constexpr const char* kControllerFolder = "animations/controllers";
 Result<std::shared_ptr<AnimationClip>, LoadErrors> ParseClip(const nlohmann::json& j, const std::string& name);
 /// Clips named by states load through assets.
 Result<std::shared_ptr<AnimatorController>, LoadErrors> ParseController(const nlohmann::json& j,
-                                                                       const std::string& name, Assets& assets);
+                                                                        const std::string& name, Assets& assets);
 
 /// Asset loaders (Assets::RegisterLoader signature): the first problem, naming the file,
 /// "(and N more)" when there are others.

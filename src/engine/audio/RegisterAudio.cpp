@@ -17,14 +17,15 @@ void RegisterAudioComponents() {
   ComponentRegistry::Register<AudioSource>("AudioSource");
 
   // The sound list is an asset of its own, so the file is read once per data folder and
-  // every clip loaded from that folder shares it.
-  // A broken entry is reported by its own clip when asked for, not by the list.
+  // every clip loaded from that folder shares it. A broken entry is reported by its own
+  // clip when asked for, not by the list.
   Assets::RegisterLoader<SoundList>([](Assets& assets, const std::string&) { return SoundList::Load(assets.paths()); });
-  Assets::RegisterLoader<AudioClip>([](Assets& assets, const std::string& name) -> Result<std::shared_ptr<const AudioClip>> {
-    auto list = assets.Get<SoundList>("sounds");
-    if (!list) return list.error();
-    return (*list)->MakeClip(name);
-  });
+  Assets::RegisterLoader<AudioClip>(
+      [](Assets& assets, const std::string& name) -> Result<std::shared_ptr<const AudioClip>> {
+        auto list = assets.Get<SoundList>("sounds");
+        if (!list) return list.error();
+        return (*list)->MakeClip(name);
+      });
 
   static bool checkRegistered = false;  // registering twice would check the file twice
   if (checkRegistered) return;

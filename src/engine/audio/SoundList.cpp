@@ -59,7 +59,8 @@ Result<std::shared_ptr<const SoundList>> SoundList::FromJson(const Json& root) {
   for (auto it = root.begin(); it != root.end(); ++it)
     if (it.key() != "clips") list->problems_.Add({file, "/" + it.key(), "unknown key \"" + it.key() + "\""});
   auto clips = root.find("clips");
-  if (clips == root.end() || !clips->is_object()) return LoadError{file, "/clips", "expected an object of clips by name"};
+  if (clips == root.end() || !clips->is_object())
+    return LoadError{file, "/clips", "expected an object of clips by name"};
   for (auto it = clips->begin(); it != clips->end(); ++it) {
     const std::string at = "/clips/" + it.key();
     LoadErrors errors;

@@ -174,7 +174,8 @@ std::string Number(float v) {
 
 void Range(LoadErrors& problems, const std::string& path, float value, float lo, float hi, const char* unit = "") {
   if (!(value >= lo && value <= hi))
-    problems.Add({"", path, Number(value) + " is out of range (" + Number(lo) + unit + " to " + Number(hi) + unit + ")"});
+    problems.Add(
+        {"", path, Number(value) + " is out of range (" + Number(lo) + unit + " to " + Number(hi) + unit + ")"});
 }
 
 }  // namespace

@@ -28,22 +28,38 @@ class Log {
   using CategorySink = std::function<void(LogLevel, LogCategory, std::string_view)>;
 
   template <class... A>
-  static void Debug(LogCategory category, const A&... parts) { Write(LogLevel::Debug, category, Join(parts...)); }
+  static void Debug(LogCategory category, const A&... parts) {
+    Write(LogLevel::Debug, category, Join(parts...));
+  }
   template <class... A>
-  static void Info(LogCategory category, const A&... parts) { Write(LogLevel::Info, category, Join(parts...)); }
+  static void Info(LogCategory category, const A&... parts) {
+    Write(LogLevel::Info, category, Join(parts...));
+  }
   template <class... A>
-  static void Warning(LogCategory category, const A&... parts) { Write(LogLevel::Warning, category, Join(parts...)); }
+  static void Warning(LogCategory category, const A&... parts) {
+    Write(LogLevel::Warning, category, Join(parts...));
+  }
   template <class... A>
-  static void Error(LogCategory category, const A&... parts) { Write(LogLevel::Error, category, Join(parts...)); }
+  static void Error(LogCategory category, const A&... parts) {
+    Write(LogLevel::Error, category, Join(parts...));
+  }
   // The same in the General category.
   template <class... A>
-  static void Debug(const A&... parts) { Write(LogLevel::Debug, LogCategory::General, Join(parts...)); }
+  static void Debug(const A&... parts) {
+    Write(LogLevel::Debug, LogCategory::General, Join(parts...));
+  }
   template <class... A>
-  static void Info(const A&... parts) { Write(LogLevel::Info, LogCategory::General, Join(parts...)); }
+  static void Info(const A&... parts) {
+    Write(LogLevel::Info, LogCategory::General, Join(parts...));
+  }
   template <class... A>
-  static void Warning(const A&... parts) { Write(LogLevel::Warning, LogCategory::General, Join(parts...)); }
+  static void Warning(const A&... parts) {
+    Write(LogLevel::Warning, LogCategory::General, Join(parts...));
+  }
   template <class... A>
-  static void Error(const A&... parts) { Write(LogLevel::Error, LogCategory::General, Join(parts...)); }
+  static void Error(const A&... parts) {
+    Write(LogLevel::Error, LogCategory::General, Join(parts...));
+  }
 
   static void Write(LogLevel level, LogCategory category, std::string_view message);
   static void Write(LogLevel level, std::string_view message) { Write(level, LogCategory::General, message); }

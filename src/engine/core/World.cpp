@@ -319,8 +319,8 @@ void World::UnloadScene() {
 }
 
 void World::SetSceneLoader(StringErrorSceneLoaderFn loader) {
-  SetSceneLoader([loader = std::move(loader)](World& world, const std::string& name)
-                     -> Result<std::vector<GameObject*>, LoadErrors> {
+  SetSceneLoader([loader = std::move(loader)](World& world,
+                                              const std::string& name) -> Result<std::vector<GameObject*>, LoadErrors> {
     std::vector<GameObject*> roots;
     std::string error;
     if (loader(world, name, roots, error)) return roots;

@@ -50,12 +50,12 @@ class Assets {
   }
   template <class T>
   static void RegisterLoader(StringErrorLoader<T> loader) {
-    RegisterLoader<T>(Loader<T>([loader = std::move(loader)](Assets& assets, const std::string& name)
-                                    -> Result<std::shared_ptr<const T>> {
-      std::string error;
-      if (auto asset = loader(assets, name, error)) return asset;
-      return LoadError{"", "", error};
-    }));
+    RegisterLoader<T>(Loader<T>(
+        [loader = std::move(loader)](Assets& assets, const std::string& name) -> Result<std::shared_ptr<const T>> {
+          std::string error;
+          if (auto asset = loader(assets, name, error)) return asset;
+          return LoadError{"", "", error};
+        }));
   }
   template <class T>
   static bool HasLoader() {

@@ -23,7 +23,8 @@ Result<nlohmann::json> ParseJsonText(const std::string& text, const std::string&
     // nlohmann prefixes "[json.exception.parse_error.101] parse error at line 1, column 2: "
     auto colon = what.find(": ");
     if (colon != std::string::npos) what = what.substr(colon + 2);
-    return LoadError{displayName, "", "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what};
+    return LoadError{displayName, "",
+                     "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what};
   }
 }
 

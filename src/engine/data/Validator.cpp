@@ -33,8 +33,8 @@ std::vector<Kind>& Kinds() {
   return kinds;
 }
 
-std::vector<std::string> AssetNames(const fs::path& folder, const std::string& extension,
-                                    LoadErrors& problems, const std::string& folderName) {
+std::vector<std::string> AssetNames(const fs::path& folder, const std::string& extension, LoadErrors& problems,
+                                    const std::string& folderName) {
   std::vector<std::string> names;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return names;

@@ -131,7 +131,9 @@ void Material::SetTexture(int id, std::shared_ptr<const Texture> t) { Slot(id, P
 
 Result<std::shared_ptr<Material>, LoadErrors> Material::FromJson(const nlohmann::json& j, Assets* assets) {
   LoadErrors problems;
-  auto problem = [&problems](std::string path, std::string what) { problems.Add({"", std::move(path), std::move(what)}); };
+  auto problem = [&problems](std::string path, std::string what) {
+    problems.Add({"", std::move(path), std::move(what)});
+  };
   auto m = std::make_shared<Material>();
   if (!j.is_object()) return LoadError{"", "/", std::string("expected an object, got ") + TypeName(j)};
   for (auto it = j.begin(); it != j.end(); ++it)
@@ -148,7 +150,8 @@ Result<std::shared_ptr<Material>, LoadErrors> Material::FromJson(const nlohmann:
     if (s == "lit") m->shader = ShaderKind::Lit;
     else if (s == "unlit") m->shader = ShaderKind::Unlit;
     else if (s == "particles") m->shader = ShaderKind::Particles;
-    else problem("/shader", "unknown shader \"" + s + "\" (one of: lit, unlit, particles)");
+    else
+      problem("/shader", "unknown shader \"" + s + "\" (one of: lit, unlit, particles)");
   }
 
   auto props = j.find("properties");
@@ -170,17 +173,20 @@ Result<std::shared_ptr<Material>, LoadErrors> Material::FromJson(const nlohmann:
           } else if (ReadFloats(v, f, 3, 4, n)) {
             m->SetColor(id, {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f});
           } else {
-            problem(path, std::string("expected a colour ([r, g, b], [r, g, b, a] or \"#RRGGBB\"), got ") + TypeName(v));
+            problem(path,
+                    std::string("expected a colour ([r, g, b], [r, g, b, a] or \"#RRGGBB\"), got ") + TypeName(v));
           }
           break;
         }
         case PropertyKind::Float:
           if (v.is_number()) m->SetFloat(id, v.get<float>());
-          else problem(path, std::string("expected a number, got ") + TypeName(v));
+          else
+            problem(path, std::string("expected a number, got ") + TypeName(v));
           break;
         case PropertyKind::Vector:
           if (ReadFloats(v, f, 4, 4, n)) m->SetVector(id, {f[0], f[1], f[2], f[3]});
-          else problem(path, "expected a vector of 4 numbers");
+          else
+            problem(path, "expected a vector of 4 numbers");
           break;
         case PropertyKind::Texture: {
           if (v.is_null()) {
@@ -191,8 +197,10 @@ Result<std::shared_ptr<Material>, LoadErrors> Material::FromJson(const nlohmann:
             problem(path, "textures cannot be loaded here");
           } else {
             auto tex = assets->Get<Texture>(v.get<std::string>());
-            if (tex) m->SetTexture(id, *tex);
-            else problem(path, "texture \"" + v.get<std::string>() + "\": " + tex.error().ToString());
+            if (tex)
+              m->SetTexture(id, *tex);
+            else
+              problem(path, "texture \"" + v.get<std::string>() + "\": " + tex.error().ToString());
           }
           break;
         }
