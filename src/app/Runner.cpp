@@ -14,8 +14,8 @@ namespace app {
 int RunValidate(const Options& options) {
   RegisterAllComponents();
   engine::DataPaths paths = DataFolder(options);
-  std::vector<std::string> problems = engine::Validator::Run(paths);
-  for (const auto& p : problems) std::cout << p << '\n';
+  engine::LoadErrors problems = engine::Validator::Run(paths);
+  for (const engine::LoadError& p : problems) std::cout << p.ToString() << '\n';
   if (problems.empty()) {
     std::cout << "data ok: " << paths.root().string() << '\n';
     return 0;

@@ -61,9 +61,8 @@ Session::Session(const Options& options) : world_(options.seed), loader_(world_,
 
 std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& addBackEnds) {
   std::unique_ptr<Session> s(new Session(options));
-  std::vector<std::string> errors;
-  if (!s->loader_.LoadProjectSettings(errors)) {
-    for (const auto& e : errors) engine::Log::Error(e);
+  if (auto settings = s->loader_.LoadProjectSettings(); !settings) {
+    for (const engine::LoadError& e : settings.error()) engine::Log::Error(engine::LogCategory::Data, e.ToString());
     return nullptr;
   }
   s->loader_.InstallAsSceneLoader();

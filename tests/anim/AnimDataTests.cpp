@@ -15,7 +15,7 @@ class AnimDataTest : public AnimTest {
     AnimTest::SetUp();
     Write("animations/clips/good.json", HoldX(1));
   }
-  std::vector<std::string> Validate() { return Validator::Run(DataPaths(root_)); }
+  std::vector<std::string> Validate() { return Validator::Run(DataPaths(root_)).Lines(); }
   static std::string Joined(const std::vector<std::string>& v) {
     std::string s;
     for (const auto& p : v) s += "\n  " + p;

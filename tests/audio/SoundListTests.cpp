@@ -29,6 +29,24 @@ float Peak(std::span<const float> s) {
 }
 
 /// A scratch data folder holding project.json and the given sounds.json.
+/// The list, or nullptr with the reason in error; problems gets the list's entry problems.
+std::shared_ptr<const SoundList> ListOrError(const DataPaths& paths, std::string& error,
+                                             std::vector<std::string>& problems) {
+  auto list = SoundList::Load(paths);
+  if (!list) {
+    error = list.error().ToString();
+    return nullptr;
+  }
+  problems = (*list)->problems().Lines();
+  return *list;
+}
+
+std::shared_ptr<const AudioClip> ClipOrError(const SoundList& list, const std::string& name, std::string& error) {
+  auto clip = list.MakeClip(name);
+  if (!clip) error = clip.error().ToString();
+  return clip.value_or(nullptr);
+}
+
 class SoundFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +60,7 @@ class SoundFolder : public ::testing::Test {
   void Write(const std::string& file, const std::string& text) { std::ofstream(root_ / file) << text; }
   std::shared_ptr<const SoundList> Load(const std::string& sounds, std::string& error, std::vector<std::string>& problems) {
     Write("sounds.json", sounds);
-    return SoundList::Load(DataPaths(root_), error, problems);
+    return ListOrError(DataPaths(root_), error, problems);
   }
   fs::path root_;
 };
@@ -50,7 +68,7 @@ class SoundFolder : public ::testing::Test {
 TEST(ShippedSounds, EveryGameSoundIsThereAudibleBoundedAndDeterministic) {
   std::string error;
   std::vector<std::string> problems;
-  auto list = SoundList::Load(DataPaths(fs::path(SPLASHRUSH_SOURCE_DIR) / "data"), error, problems);
+  auto list = ListOrError(DataPaths(fs::path(SPLASHRUSH_SOURCE_DIR) / "data"), error, problems);
   ASSERT_TRUE(list) << error;
   for (const auto& p : problems) ADD_FAILURE() << p;
   std::vector<std::string> wanted = {"shoot", "shoot_pistol", "shoot_shotgun", "shoot_minigun", "shoot_bazooka",
@@ -58,9 +76,9 @@ TEST(ShippedSounds, EveryGameSoundIsThereAudibleBoundedAndDeterministic) {
   for (int i = 0; i < 7; ++i) wanted.push_back("enemy_death_0" + std::to_string(i));
   std::vector<std::shared_ptr<const AudioClip>> deaths;
   for (const std::string& name : wanted) {
-    auto clip = list->MakeClip(name, error);
+    auto clip = ClipOrError(*list, name, error);
     ASSERT_TRUE(clip) << name << ": " << error;
-    const SoundParams* params = list->Find(name, error);
+    const SoundParams* params = list->Find(name).value_or(nullptr);
     EXPECT_EQ(clip->sampleCount(), static_cast<size_t>(std::lround(params->duration * AudioClip::kSampleRate))) << name;
     EXPECT_GT(Peak(clip->samples()), 0.1f) << name << " is nearly silent";
     EXPECT_LE(Peak(clip->samples()), kSynthPeak) << name;
@@ -68,7 +86,7 @@ TEST(ShippedSounds, EveryGameSoundIsThereAudibleBoundedAndDeterministic) {
         << name;
     // Sounds end at silence: no click when a one-shot stops.
     EXPECT_LT(std::abs(clip->samples().back()), 0.01f) << name;
-    auto again = list->MakeClip(name, error);
+    auto again = ClipOrError(*list, name, error);
     EXPECT_TRUE(std::equal(clip->samples().begin(), clip->samples().end(), again->samples().begin())) << name;
     if (name.starts_with("enemy_death")) deaths.push_back(clip);
   }
@@ -168,9 +186,9 @@ TEST_F(SoundFolder, EachBrokenEntryGivesOneClearErrorWithFileAndPath) {
     EXPECT_NE(problems.front().find(c.error), std::string::npos) << "entry: " << c.clip << "\nwanted: " << c.error
                                                                  << "\ngot: " << problems.front();
     // The broken entry is refused with that reason; its neighbour still works.
-    EXPECT_EQ(list->MakeClip("x", error), nullptr) << c.clip;
+    EXPECT_EQ(ClipOrError(*list, "x", error), nullptr) << c.clip;
     EXPECT_EQ(error, problems.front());
-    EXPECT_NE(list->MakeClip("good", error), nullptr) << c.clip;
+    EXPECT_NE(ClipOrError(*list, "good", error), nullptr) << c.clip;
   }
 }
 
@@ -197,7 +215,7 @@ TEST_F(SoundFolder, BrokenFilesAreRefusedAsAWhole) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0], "sounds.json: /volume: unknown key \"volume\"");
   fs::remove(root_ / "sounds.json");
-  EXPECT_EQ(SoundList::Load(DataPaths(root_), error, problems), nullptr);
+  EXPECT_EQ(ListOrError(DataPaths(root_), error, problems), nullptr);
   EXPECT_EQ(error, "no file sounds.json");
 }
 
@@ -246,7 +264,7 @@ TEST_F(SoundFolder, ValidatorChecksTheSoundList) {
       "fine": { "layers": [ { "freq": 440 } ] },
       "mute": { "layers": [ { "freq": 440, "volume": 0 } ] },
       "typo": { "layers": [ { "freq": 440, "volum": 1 } ] } } })");
-  auto problems = Validator::Run(DataPaths(root_));
+  auto problems = Validator::Run(DataPaths(root_)).Lines();
   std::string all;
   for (auto& p : problems) all += p + "\n";
   EXPECT_NE(all.find("sounds.json: /clips/typo/layers/0/volum: unknown field \"volum\""), std::string::npos) << all;
@@ -255,14 +273,14 @@ TEST_F(SoundFolder, ValidatorChecksTheSoundList) {
   EXPECT_EQ(problems.size(), 2u) << all;
 
   Write("sounds.json", "{ \"clips\": ");
-  problems = Validator::Run(DataPaths(root_));
+  problems = Validator::Run(DataPaths(root_)).Lines();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].rfind("sounds.json: line 1", 0), 0u) << problems[0];
 
   // The shipped list passes.
   fs::copy_file(fs::path(SPLASHRUSH_SOURCE_DIR) / "data" / "sounds.json", root_ / "sounds.json",
                 fs::copy_options::overwrite_existing);
-  problems = Validator::Run(DataPaths(root_));
+  problems = Validator::Run(DataPaths(root_)).Lines();
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 

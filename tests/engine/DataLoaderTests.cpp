@@ -252,11 +252,25 @@ TEST_F(DataLoaderTest, RefusedSceneKeepsTheOpenOne) {
   EXPECT_NE(world_.Find("Keeper"), nullptr);
 }
 
+TEST_F(DataLoaderTest, SceneErrorsNameFileAndJsonPathAndNoneIsDropped) {
+  Write("scenes/Two.json", R"({ "objects": [
+    { "tag": "Nope" },
+    { "components": [ { "type": "Mover", "speed": "fast" } ] } ] })");
+  auto scene = loader_->LoadScene("Two");
+  ASSERT_FALSE(scene);
+  const LoadErrors& errors = scene.error();
+  ASSERT_EQ(errors.size(), 2u) << errors.Joined().ToString();
+  EXPECT_EQ(errors[0].file, "scenes/Two.json");
+  EXPECT_EQ(errors[0].path, "/objects/0/tag");
+  EXPECT_EQ(errors[1].file, "scenes/Two.json");
+  EXPECT_EQ(errors[1].path, "/objects/1/components/0/speed");
+}
+
 TEST_F(DataLoaderTest, ValidatorReportsEveryBrokenFile) {
   Write("scenes/A.json", R"({ "objects": [ { "template": "Bad" } ] })");
   Write("templates/Bad.json", R"({ "name": "Bad", "components": [ { "type": "Mover", "speed": true } ] })");
   Write("scenes/Fine.json", R"({ "objects": [ { "template": "Turret" } ] })");
-  auto problems = Validator::Run(DataPaths(root_));
+  auto problems = Validator::Run(DataPaths(root_)).Lines();
   std::string all;
   for (auto& p : problems) all += p + "\n";
   EXPECT_NE(all.find("templates/Bad.json: /components/0/speed: expected a number, got a boolean"), std::string::npos)

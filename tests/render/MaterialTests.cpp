@@ -119,7 +119,7 @@ TEST_F(MaterialTest, BadFilesNameTheFileAndThePath) {
 TEST_F(MaterialTest, ValidatorChecksTheMaterialsFolder) {
   Write("materials/Good.json", R"({ "shader": "unlit", "properties": { "_BaseColor": [0, 1, 0] } })");
   Write("materials/Bad.json", R"({ "shader": "particles", "properties": { "_HitPosition": [1, 2] } })");
-  const auto problems = Validator::Run(DataPaths(root_));
+  const auto problems = Validator::Run(DataPaths(root_)).Lines();
   ASSERT_EQ(problems.size(), 1u) << problems.front();
   EXPECT_NE(problems[0].find("materials/Bad.json: /properties/_HitPosition"), std::string::npos) << problems[0];
 }

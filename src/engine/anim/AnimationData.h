@@ -28,19 +28,19 @@
 // "less", "equals", "notEqual" (these need a "value"). A transition needs conditions or an
 // exit time. "Any" cannot name a state.
 //
-// Parsers report each problem as "/json/path: what" and return nullptr when there was any;
-// the loaders and validator checks prefix the file's display name
-// ("animations/clips/enemy/Run.json: /curves/0/keys/2: ...").
+// Parsers return every problem with its JSON path; the loaders and validator checks name
+// the file ("animations/clips/enemy/Run.json: /curves/0/keys/2: ..."). Clips are parsed in
+// ClipData.cpp, controllers in ControllerData.cpp, files read in AnimationData.cpp.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -52,19 +52,19 @@ namespace animdata {
 inline constexpr const char* kClipFolder = "animations/clips";
 inline constexpr const char* kControllerFolder = "animations/controllers";
 
-std::shared_ptr<AnimationClip> ParseClip(const nlohmann::json& j, const std::string& name,
-                                         std::vector<std::string>& problems);
+Result<std::shared_ptr<AnimationClip>, LoadErrors> ParseClip(const nlohmann::json& j, const std::string& name);
 /// Clips named by states load through assets.
-std::shared_ptr<AnimatorController> ParseController(const nlohmann::json& j, const std::string& name, Assets& assets,
-                                                    std::vector<std::string>& problems);
+Result<std::shared_ptr<AnimatorController>, LoadErrors> ParseController(const nlohmann::json& j,
+                                                                        const std::string& name, Assets& assets);
 
-/// Asset loaders (Assets::RegisterLoader signature).
-std::shared_ptr<const AnimationClip> LoadClip(Assets& assets, const std::string& name, std::string& error);
-std::shared_ptr<const AnimatorController> LoadController(Assets& assets, const std::string& name, std::string& error);
+/// Asset loaders (Assets::RegisterLoader signature): the first problem, naming the file,
+/// "(and N more)" when there are others.
+Result<std::shared_ptr<const AnimationClip>> LoadClip(Assets& assets, const std::string& name);
+Result<std::shared_ptr<const AnimatorController>> LoadController(Assets& assets, const std::string& name);
 
-/// Validator checks: every problem of the file, each prefixed with its display name.
-void CheckClipFile(DataLoader& loader, const std::string& name, std::vector<std::string>& problems);
-void CheckControllerFile(DataLoader& loader, const std::string& name, std::vector<std::string>& problems);
+/// Validator checks: every problem of the file, each naming it.
+void CheckClipFile(DataLoader& loader, const std::string& name, LoadErrors& problems);
+void CheckControllerFile(DataLoader& loader, const std::string& name, LoadErrors& problems);
 
 }  // namespace animdata
 }  // namespace engine

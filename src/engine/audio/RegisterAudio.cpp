@@ -17,36 +17,30 @@ void RegisterAudioComponents() {
   ComponentRegistry::Register<AudioSource>("AudioSource");
 
   // The sound list is an asset of its own, so the file is read once per data folder and
-  // every clip loaded from that folder shares it.
-  Assets::RegisterLoader<SoundList>(
-      [](Assets& assets, const std::string&, std::string& error) -> std::shared_ptr<const SoundList> {
-        std::vector<std::string> problems;  // per entry; each clip reports its own when asked for
-        return SoundList::Load(assets.paths(), error, problems);
-      });
+  // every clip loaded from that folder shares it. A broken entry is reported by its own
+  // clip when asked for, not by the list.
+  Assets::RegisterLoader<SoundList>([](Assets& assets, const std::string&) { return SoundList::Load(assets.paths()); });
   Assets::RegisterLoader<AudioClip>(
-      [](Assets& assets, const std::string& name, std::string& error) -> std::shared_ptr<const AudioClip> {
-        auto list = assets.Get<SoundList>("sounds", error);
-        return list ? list->MakeClip(name, error) : nullptr;
+      [](Assets& assets, const std::string& name) -> Result<std::shared_ptr<const AudioClip>> {
+        auto list = assets.Get<SoundList>("sounds");
+        if (!list) return list.error();
+        return (*list)->MakeClip(name);
       });
 
   static bool checkRegistered = false;  // registering twice would check the file twice
   if (checkRegistered) return;
   checkRegistered = true;
-  Validator::RegisterFile("sounds", ".json", [](DataLoader& loader, const std::string&, std::vector<std::string>& problems) {
-    std::string error;
-    auto list = SoundList::Load(loader.paths(), error, problems);
-    if (!list) {
-      problems.push_back(error);
-      return;
-    }
+  Validator::RegisterFile("sounds", ".json", [](DataLoader& loader, const std::string&, LoadErrors& problems) {
+    auto list = SoundList::Load(loader.paths());
+    if (!list) return problems.Add(list.error());
+    problems.Add((*list)->problems());
     // A sound that synthesizes to silence is a data mistake (a zero volume, a release
     // longer than the clip) that would otherwise go unnoticed.
-    for (const std::string& name : list->names()) {
-      std::string why;
-      auto clip = list->MakeClip(name, why);
+    for (const std::string& name : (*list)->names()) {
+      auto clip = (*list)->MakeClip(name);  // names() lists only usable entries
       float peak = 0;
-      for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
-      if (peak < 1e-3f) problems.push_back(std::string(SoundList::kFile) + ": /clips/" + name + ": the sound is silent");
+      for (float s : (*clip)->samples()) peak = std::max(peak, std::abs(s));
+      if (peak < 1e-3f) problems.Add({SoundList::kFile, "/clips/" + name, "the sound is silent"});
     }
   });
 }

@@ -26,10 +26,8 @@ namespace {
 /// Collects load errors of one sound list entry with their JSON paths.
 class EntryContext : public LoadContext {
  public:
-  EntryContext(std::string path, std::vector<std::string>& errors) : errors_(errors) { path_ = std::move(path); }
-  void Error(std::string message) override {
-    errors_.push_back(std::string(SoundList::kFile) + ": " + path_ + ": " + message);
-  }
+  EntryContext(std::string path, LoadErrors& errors) : errors_(errors) { path_ = std::move(path); }
+  void Error(std::string message) override { errors_.Add({SoundList::kFile, path_, std::move(message)}); }
   void ResolveLater(std::string, std::function<void(GameObject*)> assign, std::function<bool(GameObject*)>,
                     std::string) override {
     Error("object references have no meaning in the sound list");
@@ -41,48 +39,34 @@ class EntryContext : public LoadContext {
   }
 
  private:
-  std::vector<std::string>& errors_;
+  LoadErrors& errors_;
 };
 
 }  // namespace
 
-std::shared_ptr<const SoundList> SoundList::Load(const DataPaths& paths, std::string& error,
-                                                 std::vector<std::string>& problems) {
-  std::string why;
-  auto file = paths.Resolve("", "sounds", ".json", &why);
-  if (!file) {
-    error = why;
-    return nullptr;
-  }
-  Json root;
-  if (!ReadJsonFile(*file, root, why)) {
-    error = std::string(kFile) + ": " + why;
-    return nullptr;
-  }
-  return FromJson(root, error, problems);
+Result<std::shared_ptr<const SoundList>> SoundList::Load(const DataPaths& paths) {
+  auto file = paths.Resolve("", "sounds", ".json");
+  if (!file) return file.error();
+  auto root = ReadJsonFile(*file, kFile);
+  if (!root) return root.error();
+  return FromJson(*root);
 }
 
-std::shared_ptr<const SoundList> SoundList::FromJson(const Json& root, std::string& error,
-                                                     std::vector<std::string>& problems) {
+Result<std::shared_ptr<const SoundList>> SoundList::FromJson(const Json& root) {
   const std::string file = kFile;
-  if (!root.is_object()) {
-    error = file + ": /: a sound list holds an object { \"clips\": { ... } }";
-    return nullptr;
-  }
-  for (auto it = root.begin(); it != root.end(); ++it)
-    if (it.key() != "clips") problems.push_back(file + ": /" + it.key() + ": unknown key \"" + it.key() + "\"");
-  auto clips = root.find("clips");
-  if (clips == root.end() || !clips->is_object()) {
-    error = file + ": /clips: expected an object of clips by name";
-    return nullptr;
-  }
+  if (!root.is_object()) return LoadError{file, "/", "a sound list holds an object { \"clips\": { ... } }"};
   auto list = std::make_shared<SoundList>();
+  for (auto it = root.begin(); it != root.end(); ++it)
+    if (it.key() != "clips") list->problems_.Add({file, "/" + it.key(), "unknown key \"" + it.key() + "\""});
+  auto clips = root.find("clips");
+  if (clips == root.end() || !clips->is_object())
+    return LoadError{file, "/clips", "expected an object of clips by name"};
   for (auto it = clips->begin(); it != clips->end(); ++it) {
     const std::string at = "/clips/" + it.key();
-    std::vector<std::string> errors;
+    LoadErrors errors;
     SoundParams params;
     if (!it->is_object()) {
-      errors.push_back(file + ": " + at + ": expected an object of sound parameters, got " + JsonTypeName(*it));
+      errors.Add({file, at, std::string("expected an object of sound parameters, got ") + JsonTypeName(*it)});
     } else {
       EntryContext context(at, errors);
       FieldTraits<SoundParams>::Load(params, *it, context);
@@ -92,38 +76,31 @@ std::shared_ptr<const SoundList> SoundList::FromJson(const Json& root, std::stri
           const Json& layer = (*layers)[i];
           if (layer.is_object() && layer.contains("filter") && layer["filter"].is_object() &&
               !layer["filter"].contains("cutoff"))
-            errors.push_back(file + ": " + at + "/layers/" + std::to_string(i) + "/filter: a filter needs a cutoff");
+            errors.Add({file, at + "/layers/" + std::to_string(i) + "/filter", "a filter needs a cutoff"});
         }
-      if (errors.empty()) {
-        std::vector<std::string> ranges;
-        CheckSoundParams(params, ranges);
-        for (const std::string& r : ranges) errors.push_back(file + ": " + at + r);
-      }
+      if (errors.empty())
+        for (const LoadError& range : CheckSoundParams(params)) errors.Add({file, at + range.path, range.message});
     }
     if (errors.empty()) {
       list->clips_.emplace(it.key(), std::move(params));
     } else {
       list->broken_.emplace(it.key(), errors.front());
-      problems.insert(problems.end(), errors.begin(), errors.end());
+      list->problems_.Add(errors);
     }
   }
-  return list;
+  return std::shared_ptr<const SoundList>(std::move(list));
 }
 
-const SoundParams* SoundList::Find(const std::string& name, std::string& error) const {
+Result<const SoundParams*> SoundList::Find(const std::string& name) const {
   if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
-  if (auto it = broken_.find(name); it != broken_.end()) {
-    error = it->second;
-  } else {
-    error = "no clip \"" + name + "\" in " + kFile;
-  }
-  return nullptr;
+  if (auto it = broken_.find(name); it != broken_.end()) return it->second;
+  return LoadError{"", "", "no clip \"" + name + "\" in " + kFile};
 }
 
-std::shared_ptr<const AudioClip> SoundList::MakeClip(const std::string& name, std::string& error) const {
-  const SoundParams* params = Find(name, error);
-  if (!params) return nullptr;
-  return std::make_shared<AudioClip>(name, Synthesize(*params));
+Result<std::shared_ptr<const AudioClip>> SoundList::MakeClip(const std::string& name) const {
+  auto params = Find(name);
+  if (!params) return params.error();
+  return std::shared_ptr<const AudioClip>(std::make_shared<AudioClip>(name, Synthesize(**params)));
 }
 
 std::vector<std::string> SoundList::names() const {

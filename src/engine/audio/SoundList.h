@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/Result.h"
 #include "engine/data/DataPaths.h"
 
 namespace engine {
@@ -26,27 +27,29 @@ class SoundList {
   /// How errors name the file.
   static constexpr const char* kFile = "sounds.json";
 
-  /// Reads kFile at the top of the data folder. nullptr with the reason in error when the
-  /// file is missing, malformed or not a sound list; otherwise the list, with each broken
-  /// entry's problems appended to problems (as "sounds.json: /clips/NAME/...: what").
-  static std::shared_ptr<const SoundList> Load(const DataPaths& paths, std::string& error,
-                                               std::vector<std::string>& problems);
+  /// Reads kFile at the top of the data folder: the list, or the error when the file is
+  /// missing, malformed or not a sound list. The problems of broken entries (and unknown
+  /// keys) do not fail the list: they are kept in problems().
+  static Result<std::shared_ptr<const SoundList>> Load(const DataPaths& paths);
   /// Same for a parsed document.
-  static std::shared_ptr<const SoundList> FromJson(const nlohmann::json& root, std::string& error,
-                                                   std::vector<std::string>& problems);
+  static Result<std::shared_ptr<const SoundList>> FromJson(const nlohmann::json& root);
 
-  /// Sound parameters of a usable entry, or nullptr with the reason in error (unknown
-  /// name, or the entry's first problem).
-  const SoundParams* Find(const std::string& name, std::string& error) const;
-  /// Synthesizes the named clip; nullptr with the reason in error.
-  std::shared_ptr<const AudioClip> MakeClip(const std::string& name, std::string& error) const;
+  /// Sound parameters of a usable entry (valid while the list lives), or why there are
+  /// none (unknown name, or the entry's first problem).
+  Result<const SoundParams*> Find(const std::string& name) const;
+  /// Synthesizes the named clip, or why it cannot be.
+  Result<std::shared_ptr<const AudioClip>> MakeClip(const std::string& name) const;
 
   /// Names of the usable entries, sorted.
   std::vector<std::string> names() const;
+  /// Every problem of the file that spoils no other entry, in file order
+  /// ("sounds.json: /clips/NAME/...: what").
+  const LoadErrors& problems() const { return problems_; }
 
  private:
   std::map<std::string, SoundParams> clips_;
-  std::map<std::string, std::string> broken_;  // name -> first problem
+  std::map<std::string, LoadError> broken_;  // name -> first problem
+  LoadErrors problems_;
 };
 
 }  // namespace engine

@@ -172,19 +172,19 @@ std::string Number(float v) {
   return s.str();
 }
 
-void Range(std::vector<std::string>& problems, const std::string& path, float value, float lo, float hi,
-           const char* unit = "") {
+void Range(LoadErrors& problems, const std::string& path, float value, float lo, float hi, const char* unit = "") {
   if (!(value >= lo && value <= hi))
-    problems.push_back(path + ": " + Number(value) + " is out of range (" + Number(lo) + unit + " to " + Number(hi) +
-                       unit + ")");
+    problems.Add(
+        {"", path, Number(value) + " is out of range (" + Number(lo) + unit + " to " + Number(hi) + unit + ")"});
 }
 
 }  // namespace
 
-void CheckSoundParams(const SoundParams& p, std::vector<std::string>& problems) {
+LoadErrors CheckSoundParams(const SoundParams& p) {
+  LoadErrors problems;
   Range(problems, "/duration", p.duration, 0.01f, kMaxSeconds, " s");
   Range(problems, "/volume", p.volume, 0, 4);
-  if (p.layers.empty()) problems.push_back("/layers: a sound needs at least one layer");
+  if (p.layers.empty()) problems.Add({"", "/layers", "a sound needs at least one layer"});
   for (size_t i = 0; i < p.layers.size(); ++i) {
     const SynthLayer& l = p.layers[i];
     const std::string at = "/layers/" + std::to_string(i);
@@ -195,9 +195,9 @@ void CheckSoundParams(const SoundParams& p, std::vector<std::string>& problems) 
     Range(problems, at + "/start", l.start, 0, kMaxSeconds, " s");
     Range(problems, at + "/length", l.length, 0, kMaxSeconds, " s");
     if (l.start >= p.duration)
-      problems.push_back(at + "/start: the layer starts at or after the end of the clip");
+      problems.Add({"", at + "/start", "the layer starts at or after the end of the clip"});
     else if (l.length > 0 && l.start + l.length > p.duration + 1e-4f)
-      problems.push_back(at + "/length: the layer ends after the clip (start + length > duration)");
+      problems.Add({"", at + "/length", "the layer ends after the clip (start + length > duration)"});
     Range(problems, at + "/attack", l.attack, 0, kMaxSeconds, " s");
     Range(problems, at + "/decay", l.decay, 0, kMaxSeconds, " s");
     Range(problems, at + "/sustain", l.sustain, 0, 1);
@@ -211,6 +211,7 @@ void CheckSoundParams(const SoundParams& p, std::vector<std::string>& problems) 
     Range(problems, at + "/vibrato/rate", l.vibrato.rate, 0, 50, " Hz");
     Range(problems, at + "/vibrato/depth", l.vibrato.depth, 0, 24);
   }
+  return problems;
 }
 
 std::vector<float> Synthesize(const SoundParams& p) {

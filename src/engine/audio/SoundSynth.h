@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "engine/core/EnumNames.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -125,9 +126,9 @@ struct SoundParams {
 /// Highest absolute sample value of a synthesized clip.
 inline constexpr float kSynthPeak = 0.98f;
 
-/// Appends "/json/path: what" (path relative to the clip's entry) for each parameter out
-/// of its range. Synthesize expects parameters that pass this check.
-void CheckSoundParams(const SoundParams& params, std::vector<std::string>& problems);
+/// One problem for each parameter out of its range, its JSON path relative to the clip's
+/// entry ("/layers/0/duty") and no file. Synthesize expects parameters that pass this check.
+LoadErrors CheckSoundParams(const SoundParams& params);
 
 /// The clip's samples: mono, AudioClip::kSampleRate, duration * rate of them, within
 /// [-kSynthPeak, kSynthPeak].

@@ -12,7 +12,7 @@ struct LogState {
   LogLevel minLevel = LogLevel::Info;
   bool toStderr = true;
   std::ofstream file;
-  std::map<int, Log::Sink> sinks;
+  std::map<int, Log::CategorySink> sinks;
   int nextSink = 1;
 };
 
@@ -33,17 +33,39 @@ const char* Log::LevelName(LogLevel level) {
   return "?";
 }
 
-void Log::Write(LogLevel level, std::string_view message) {
+const char* Log::CategoryName(LogCategory category) {
+  switch (category) {
+    case LogCategory::General: return "general";
+    case LogCategory::Data: return "data";
+    case LogCategory::Physics: return "physics";
+    case LogCategory::Render: return "render";
+    case LogCategory::Anim: return "anim";
+    case LogCategory::Audio: return "audio";
+    case LogCategory::Input: return "input";
+    case LogCategory::Ui: return "ui";
+    case LogCategory::Prefs: return "prefs";
+    case LogCategory::Platform: return "platform";
+    case LogCategory::Game: return "game";
+    case LogCategory::App: return "app";
+  }
+  return "?";
+}
+
+void Log::Write(LogLevel level, LogCategory category, std::string_view message) {
   LogState& s = State();
   if (level < s.minLevel) return;
-  if (s.toStderr) {
-    std::cerr << '[' << LevelName(level) << "] " << message << '\n';
+  if (s.toStderr || s.file.is_open()) {
+    std::string line = std::string("[") + LevelName(level) + "] ";
+    if (category != LogCategory::General) line += std::string("[") + CategoryName(category) + "] ";
+    line += message;
+    line += '\n';
+    if (s.toStderr) std::cerr << line;
+    if (s.file.is_open()) {
+      s.file << line;
+      s.file.flush();
+    }
   }
-  if (s.file.is_open()) {
-    s.file << '[' << LevelName(level) << "] " << message << '\n';
-    s.file.flush();
-  }
-  for (auto& [id, sink] : s.sinks) sink(level, message);
+  for (auto& [id, sink] : s.sinks) sink(level, category, message);
 }
 
 void Log::SetMinLevel(LogLevel level) { State().minLevel = level; }
@@ -59,6 +81,10 @@ bool Log::SetFile(const std::string& path) {
 void Log::SetStderr(bool enabled) { State().toStderr = enabled; }
 
 int Log::AddSink(Sink sink) {
+  return AddSink([sink = std::move(sink)](LogLevel level, LogCategory, std::string_view message) { sink(level, message); });
+}
+
+int Log::AddSink(CategorySink sink) {
   LogState& s = State();
   int id = s.nextSink++;
   s.sinks.emplace(id, std::move(sink));

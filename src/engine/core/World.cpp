@@ -318,19 +318,29 @@ void World::UnloadScene() {
     if (GameObject* g = root.get()) DestroyNow(*g);
 }
 
+void World::SetSceneLoader(StringErrorSceneLoaderFn loader) {
+  SetSceneLoader([loader = std::move(loader)](World& world,
+                                              const std::string& name) -> Result<std::vector<GameObject*>, LoadErrors> {
+    std::vector<GameObject*> roots;
+    std::string error;
+    if (loader(world, name, roots, error)) return roots;
+    return LoadError{"", "", error};
+  });
+}
+
 bool World::LoadSceneNow(const std::string& name) {
   if (!sceneLoader_) {
-    Log::Error("Scene \"", name, "\" not loaded: no scene loader is installed");
+    Log::Error(LogCategory::Data, "Scene \"", name, "\" not loaded: no scene loader is installed");
     sceneLoadFailed.Invoke(name);
     return false;
   }
-  std::vector<GameObject*> roots;
-  std::string error;
-  if (!sceneLoader_(*this, name, roots, error)) {
-    Log::Error("Scene \"", name, "\" not loaded: ", error);
+  auto loaded = sceneLoader_(*this, name);
+  if (!loaded) {
+    Log::Error(LogCategory::Data, "Scene \"", name, "\" not loaded: ", loaded.error().Joined().ToString());
     sceneLoadFailed.Invoke(name);
     return false;
   }
+  const std::vector<GameObject*>& roots = *loaded;
   UnloadScene();
   sceneName_ = name;
   // All objects become live (and findable) before the first Awake of the scene.

@@ -19,9 +19,9 @@ struct FieldTraits<std::shared_ptr<const T>> {
     if (!j.is_string()) return c.Error(std::string("expected an asset name or null, got ") + JsonTypeName(j));
     Assets* assets = c.assets();
     if (!assets) return c.Error("assets cannot be loaded here");
-    std::string error;
-    out = assets->Get<T>(j.get<std::string>(), error);
-    if (!out) c.Error("\"" + j.get<std::string>() + "\": " + error);
+    auto asset = assets->Get<T>(j.get<std::string>());
+    out = asset.value_or(nullptr);
+    if (!asset) c.Error("\"" + j.get<std::string>() + "\": " + asset.error().ToString());
   }
   static void Copy(const std::shared_ptr<const T>& s, std::shared_ptr<const T>& d, const CopyContext&) { d = s; }
 };

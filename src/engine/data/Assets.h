@@ -1,10 +1,9 @@
 // Shared, immutable assets (materials, meshes, textures, clips, sounds...) by name, loaded
 // once per data folder and then shared. Each asset type registers how it is loaded:
 //
-//   Assets::RegisterLoader<Material>([](Assets& assets, const std::string& name, std::string& error)
-//                                        -> std::shared_ptr<const Material> { ... });
-//   std::string error;
-//   auto grey = assets.Get<Material>("Grey", error);   // nullptr and a reason on failure
+//   Assets::RegisterLoader<Material>([](Assets& assets, const std::string& name)
+//                                        -> Result<std::shared_ptr<const Material>> { ... });
+//   auto grey = assets.Get<Material>("Grey");   // the material, or a LoadError saying why
 //
 // Component fields of type std::shared_ptr<const T> load from a name string (or null) in
 // data files through the loader of T.
@@ -17,6 +16,7 @@
 #include <typeindex>
 #include <utility>
 
+#include "engine/core/Result.h"
 #include "engine/data/DataPaths.h"
 
 namespace engine {
@@ -24,14 +24,22 @@ namespace engine {
 class Assets {
  public:
   template <class T>
-  using Loader = std::function<std::shared_ptr<const T>(Assets& assets, const std::string& name, std::string& error)>;
+  using Loader = std::function<Result<std::shared_ptr<const T>>(Assets& assets, const std::string& name)>;
+  /// The older form: nullptr with the reason in error. Kept for callers not yet moved over.
+  template <class T>
+  using StringErrorLoader =
+      std::function<std::shared_ptr<const T>(Assets& assets, const std::string& name, std::string& error)>;
 
   explicit Assets(DataPaths paths) : paths_(std::move(paths)) {}
 
   const DataPaths& paths() const { return paths_; }
 
-  /// The asset of type T named name, loaded on first use; nullptr with the reason in error.
-  /// Failures are remembered too, so a broken asset is reported once per folder.
+  /// The asset of type T named name, loaded on first use, or why it cannot be had. Failures
+  /// are remembered too, so a broken asset is reported once per folder. The asset is never
+  /// null on success.
+  template <class T>
+  Result<std::shared_ptr<const T>> Get(const std::string& name);
+  /// Same, as nullptr with the reason's text in error.
   template <class T>
   std::shared_ptr<const T> Get(const std::string& name, std::string& error);
 
@@ -41,6 +49,15 @@ class Assets {
     Loaders()[std::type_index(typeid(T))] = std::make_shared<Loader<T>>(std::move(loader));
   }
   template <class T>
+  static void RegisterLoader(StringErrorLoader<T> loader) {
+    RegisterLoader<T>(Loader<T>(
+        [loader = std::move(loader)](Assets& assets, const std::string& name) -> Result<std::shared_ptr<const T>> {
+          std::string error;
+          if (auto asset = loader(assets, name, error)) return asset;
+          return LoadError{"", "", error};
+        }));
+  }
+  template <class T>
   static bool HasLoader() {
     return Loaders().count(std::type_index(typeid(T))) > 0;
   }
@@ -48,7 +65,7 @@ class Assets {
  private:
   struct Entry {
     std::shared_ptr<const void> asset;
-    std::string error;
+    LoadError error;
   };
   static std::map<std::type_index, std::shared_ptr<void>>& Loaders();
 
@@ -57,22 +74,34 @@ class Assets {
 };
 
 template <class T>
-std::shared_ptr<const T> Assets::Get(const std::string& name, std::string& error) {
+Result<std::shared_ptr<const T>> Assets::Get(const std::string& name) {
   auto key = std::make_pair(std::type_index(typeid(T)), name);
   if (auto it = cache_.find(key); it != cache_.end()) {
-    error = it->second.error;
-    return std::static_pointer_cast<const T>(it->second.asset);
+    if (it->second.asset) return std::static_pointer_cast<const T>(it->second.asset);
+    return it->second.error;
   }
   auto loader = Loaders().find(std::type_index(typeid(T)));
-  if (loader == Loaders().end()) {
-    error = "no loader for this kind of asset";
-    return nullptr;
+  if (loader == Loaders().end()) return LoadError{"", "", "no loader for this kind of asset"};
+  Result<std::shared_ptr<const T>> asset = (*static_cast<Loader<T>*>(loader->second.get()))(*this, name);
+  Entry& entry = cache_[key];
+  if (asset && *asset) {
+    entry.asset = *asset;
+    return asset;
   }
-  std::shared_ptr<const T> asset = (*static_cast<Loader<T>*>(loader->second.get()))(*this, name, error);
-  if (!asset && error.empty()) error = "not available";
-  if (asset) error.clear();
-  cache_[key] = Entry{asset, error};
-  return asset;
+  entry.error = asset ? LoadError{} : asset.error();
+  if (entry.error.ToString().empty()) entry.error.message = "not available";
+  return entry.error;
+}
+
+template <class T>
+std::shared_ptr<const T> Assets::Get(const std::string& name, std::string& error) {
+  auto asset = Get<T>(name);
+  if (asset) {
+    error.clear();
+    return *asset;
+  }
+  error = asset.error().ToString();
+  return nullptr;
 }
 
 }  // namespace engine

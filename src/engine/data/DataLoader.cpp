@@ -1,10 +1,16 @@
 #include "engine/data/DataLoader.h"
 
 #include "engine/data/JsonFile.h"
-#include "engine/data/ObjectTreeBuilder.h"
 #include "engine/data/ProjectSettingsFile.h"
 
 namespace engine {
+namespace {
+
+void AppendLines(const LoadErrors& from, std::vector<std::string>& to) {
+  for (const LoadError& e : from) to.push_back(e.ToString());
+}
+
+}  // namespace
 
 DataLoader::DataLoader(World& world, DataPaths paths) : world_(world), paths_(std::move(paths)) {}
 
@@ -12,100 +18,108 @@ DataLoader::~DataLoader() {
   for (auto& [name, entry] : templates_) world_.DeleteDormant(entry.root);
 }
 
-bool DataLoader::LoadProjectSettings(std::vector<std::string>& errors) {
+Result<void, LoadErrors> DataLoader::LoadProjectSettings() {
   const std::string display = "project.json";
-  Json doc;
-  std::string why;
-  if (!ReadJsonFile(paths_.root() / display, doc, why)) {
-    errors.push_back(display + ": " + why);
-    return false;
-  }
-  return ApplyProjectSettings(doc, display, errors);
+  auto doc = ReadJsonFile(paths_.root() / display, display);
+  if (!doc) return doc.error();
+  return ApplyProjectSettings(*doc, display);
 }
 
-bool DataLoader::LoadScene(const std::string& name, std::vector<GameObject*>& roots,
-                           std::vector<std::string>& errors) {
+Result<std::vector<GameObject*>, LoadErrors> DataLoader::LoadScene(const std::string& name) {
   std::string display = DataPaths::DisplayName("scenes", name, ".json");
-  std::string why;
-  auto file = paths_.Resolve("scenes", name, ".json", &why);
-  if (!file) {
-    errors.push_back("scene \"" + name + "\": " + why);
-    return false;
-  }
-  Json doc;
-  if (!ReadJsonFile(*file, doc, why)) {
-    errors.push_back(display + ": " + why);
-    return false;
-  }
+  auto file = paths_.Resolve("scenes", name, ".json");
+  if (!file) return LoadError{"", "", "scene \"" + name + "\": " + file.error().message};
+  auto doc = ReadJsonFile(*file, display);
+  if (!doc) return doc.error();
+  LoadErrors errors;
   auto saved = errors_;
   errors_ = &errors;
-  ObjectTreeBuilder builder(world_, ObjectTreeBuilder::Kind::Scene, display, errors,
-                            [this](const std::string& n, bool inst, std::string& w) { return Template(n, inst, w); }, &assets_);
-  bool ok = builder.Build(doc, roots);
+  ObjectTreeBuilder builder(world_, ObjectTreeBuilder::Kind::Scene, display, errors, TemplateLookup(), &assets_);
+  std::vector<GameObject*> roots;
+  bool ok = builder.Build(*doc, roots);
   errors_ = saved;
-  return ok;
+  if (!ok) return errors;
+  return roots;
 }
 
-GameObject* DataLoader::GetTemplate(const std::string& name, std::vector<std::string>& errors) {
+Result<GameObject*, LoadErrors> DataLoader::GetTemplate(const std::string& name) {
+  LoadErrors errors;
   auto saved = errors_;
   errors_ = &errors;
-  std::string why;
-  GameObject* root = Template(name, true, why);
-  if (!root && !why.empty()) errors.push_back("template \"" + name + "\": " + why);
+  Result<GameObject*> root = Template(name, true);
   errors_ = saved;
-  return root;
+  if (root) return *root;
+  errors.Add({"", "", "template \"" + name + "\": " + root.error().ToString()});
+  return errors;
 }
 
-GameObject* DataLoader::Template(const std::string& name, bool asInstance, std::string& why) {
+ObjectTreeBuilder::TemplateLookup DataLoader::TemplateLookup() {
+  return [this](const std::string& name, bool asInstance) { return Template(name, asInstance); };
+}
+
+Result<GameObject*> DataLoader::Template(const std::string& name, bool asInstance) {
   TemplateEntry& entry = templates_[name];
   if (entry.root && !entry.loading) return entry.root;
-  if (!entry.failure.empty()) {
-    why = entry.failure;
-    return nullptr;
-  }
+  if (entry.failure) return *entry.failure;
   if (entry.loading) {
     // A reference to a template from inside itself is fine (the root exists already);
     // placing an instance of it inside itself would never end.
     if (!asInstance && entry.root) return entry.root;
-    why = "a template cannot contain an instance of itself";
-    return nullptr;
+    return LoadError{"", "", "a template cannot contain an instance of itself"};
   }
   std::string display = DataPaths::DisplayName("templates", name, ".json");
-  auto file = paths_.Resolve("templates", name, ".json", &why);
-  Json doc;
-  if (file && !ReadJsonFile(*file, doc, why)) why = display + ": " + why;
-  if (!why.empty()) {
-    entry.failure = why;
-    return nullptr;
+  auto file = paths_.Resolve("templates", name, ".json");
+  if (!file) {
+    entry.failure = file.error();
+    return *entry.failure;
   }
-  std::vector<std::string> local;
-  std::vector<std::string>& errors = errors_ ? *errors_ : local;
+  auto doc = ReadJsonFile(*file, display);
+  if (!doc) {
+    entry.failure = doc.error();
+    return *entry.failure;
+  }
+  LoadErrors local;
+  LoadErrors& errors = errors_ ? *errors_ : local;
   entry.loading = true;
-  ObjectTreeBuilder builder(world_, ObjectTreeBuilder::Kind::Template, display, errors,
-                            [this](const std::string& n, bool inst, std::string& w) { return Template(n, inst, w); }, &assets_);
+  ObjectTreeBuilder builder(world_, ObjectTreeBuilder::Kind::Template, display, errors, TemplateLookup(), &assets_);
   builder.OnRootCreated([&entry](GameObject* root) { entry.root = root; });
   std::vector<GameObject*> roots;
-  bool ok = builder.Build(doc, roots);  // std::map entries stay put while nested templates load
+  bool ok = builder.Build(*doc, roots);  // std::map entries stay put while nested templates load
   entry.loading = false;
   if (!ok) {
     entry.root = nullptr;
-    entry.failure = "has errors (see " + display + ")";
-    why = entry.failure;
-    return nullptr;
+    entry.failure = LoadError{"", "", "has errors (see " + display + ")"};
+    return *entry.failure;
   }
   entry.root = roots.front();
   return entry.root;
 }
 
 void DataLoader::InstallAsSceneLoader() {
-  world_.SetSceneLoader(
-      [this](World&, const std::string& name, std::vector<GameObject*>& roots, std::string& error) {
-        std::vector<std::string> errors;
-        if (LoadScene(name, roots, errors)) return true;
-        error.clear();
-        for (const auto& e : errors) error += (error.empty() ? "" : "; ") + e;
-        return false;
-      });
+  world_.SetSceneLoader([this](World&, const std::string& name) { return LoadScene(name); });
+}
+
+bool DataLoader::LoadProjectSettings(std::vector<std::string>& errors) {
+  auto settings = LoadProjectSettings();
+  if (!settings) AppendLines(settings.error(), errors);
+  return settings.ok();
+}
+
+bool DataLoader::LoadScene(const std::string& name, std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
+  auto scene = LoadScene(name);
+  if (!scene) {
+    AppendLines(scene.error(), errors);
+    return false;
+  }
+  roots = std::move(*scene);
+  return true;
+}
+
+GameObject* DataLoader::GetTemplate(const std::string& name, std::vector<std::string>& errors) {
+  auto root = GetTemplate(name);
+  if (root) return *root;
+  AppendLines(root.error(), errors);
+  return nullptr;
 }
 
 }  // namespace engine

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataPaths.h"
+#include "engine/data/ObjectTreeBuilder.h"
 
 namespace engine {
 
@@ -23,31 +25,40 @@ class DataLoader {
   /// Shared assets of this data folder (materials, meshes, clips...).
   Assets& assets() { return assets_; }
 
-  /// Reads project.json into the tag and layer tables. False with errors on bad data
-  /// (the tables then keep their defaults).
-  bool LoadProjectSettings(std::vector<std::string>& errors);
-  /// Builds the dormant objects of scenes/NAME.json. False (nothing built) on any error.
-  bool LoadScene(const std::string& name, std::vector<GameObject*>& roots, std::vector<std::string>& errors);
-  /// The prototype root of templates/NAME.json, loading it on first use; nullptr on error.
-  /// The prototype stays valid while this loader lives.
-  GameObject* GetTemplate(const std::string& name, std::vector<std::string>& errors);
+  /// Reads project.json into the tag and layer tables; every problem on bad data (the
+  /// tables then keep their defaults).
+  Result<void, LoadErrors> LoadProjectSettings();
+  /// Builds the dormant objects of scenes/NAME.json and returns its roots; every problem
+  /// (and nothing built) on any error.
+  Result<std::vector<GameObject*>, LoadErrors> LoadScene(const std::string& name);
+  /// The prototype root of templates/NAME.json, loading it on first use; on error every
+  /// problem of the file, then "template \"NAME\": why". The prototype stays valid while
+  /// this loader lives. A template that failed once gives only that last line again.
+  Result<GameObject*, LoadErrors> GetTemplate(const std::string& name);
   /// Makes World::LoadScene use this loader.
   void InstallAsSceneLoader();
 
+  // The older forms: false or nullptr, with each problem's text appended to errors. Kept
+  // for callers not yet moved over.
+  bool LoadProjectSettings(std::vector<std::string>& errors);
+  bool LoadScene(const std::string& name, std::vector<GameObject*>& roots, std::vector<std::string>& errors);
+  GameObject* GetTemplate(const std::string& name, std::vector<std::string>& errors);
+
  private:
-  GameObject* Template(const std::string& name, bool asInstance, std::string& why);
+  Result<GameObject*> Template(const std::string& name, bool asInstance);
+  ObjectTreeBuilder::TemplateLookup TemplateLookup();
 
   struct TemplateEntry {
     GameObject* root = nullptr;  // dormant prototype, owned by the world
     bool loading = false;
-    std::string failure;  // why it cannot be used, once it failed
+    std::optional<LoadError> failure;  // why it cannot be used, once it failed
   };
 
   World& world_;
   DataPaths paths_;
   Assets assets_{paths_};
   std::map<std::string, TemplateEntry> templates_;
-  std::vector<std::string>* errors_ = nullptr;  // where the current load reports problems
+  LoadErrors* errors_ = nullptr;  // where the current load reports problems
 };
 
 }  // namespace engine

@@ -34,12 +34,8 @@ std::string DataPaths::DisplayName(std::string_view folder, std::string_view nam
   return s;
 }
 
-std::optional<fs::path> DataPaths::Resolve(std::string_view folder, std::string_view name, std::string_view extension,
-                                           std::string* error) const {
-  auto fail = [&](std::string why) -> std::optional<fs::path> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
+Result<fs::path> DataPaths::Resolve(std::string_view folder, std::string_view name, std::string_view extension) const {
+  auto fail = [](std::string why) -> Result<fs::path> { return LoadError{"", "", std::move(why)}; };
   if (!IsSafeName(name)) return fail("\"" + std::string(name) + "\" is not a valid asset name");
   fs::path file = root_ / fs::path(std::string(folder)) / fs::path(std::string(name) + std::string(extension));
   std::error_code ec;

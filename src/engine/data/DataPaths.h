@@ -4,9 +4,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -16,10 +17,12 @@ class DataPaths {
 
   const std::filesystem::path& root() const { return root_; }
 
-  /// The file of asset name in folder (e.g. "templates", "Player", ".json"), or nullopt
-  /// with the reason in error when the name is not allowed or the file is missing.
-  std::optional<std::filesystem::path> Resolve(std::string_view folder, std::string_view name,
-                                               std::string_view extension, std::string* error = nullptr) const;
+  /// The file of asset name in folder (e.g. "templates", "Player", ".json"), or an error
+  /// when the name is not allowed or the file is missing. The error's message names the
+  /// file ("no file templates/Player.json"); its file and path are empty, for the caller to
+  /// set as it reports the problem.
+  Result<std::filesystem::path> Resolve(std::string_view folder, std::string_view name,
+                                        std::string_view extension) const;
   /// "templates/Player.json": how errors name a file.
   static std::string DisplayName(std::string_view folder, std::string_view name, std::string_view extension);
 

@@ -5,10 +5,9 @@
 
 namespace engine {
 
-bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error) {
+Result<nlohmann::json> ParseJsonText(const std::string& text, const std::string& displayName) {
   try {
-    out = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    return true;
+    return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
   } catch (const nlohmann::json::parse_error& e) {
     size_t byte = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
     size_t line = 1, column = 1;
@@ -24,20 +23,17 @@ bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& er
     // nlohmann prefixes "[json.exception.parse_error.101] parse error at line 1, column 2: "
     auto colon = what.find(": ");
     if (colon != std::string::npos) what = what.substr(colon + 2);
-    error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
-    return false;
+    return LoadError{displayName, "",
+                     "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what};
   }
 }
 
-bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
+Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const std::string& displayName) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
-    return false;
-  }
+  if (!in) return LoadError{displayName, "", "cannot open the file"};
   std::ostringstream text;
   text << in.rdbuf();
-  return ParseJsonText(text.str(), out, error);
+  return ParseJsonText(text.str(), displayName);
 }
 
 }  // namespace engine

@@ -6,11 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
-/// Parses file into out. On failure returns false with "line L, column C: what" in error.
-bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
+/// Parses file. On failure the error names the file as displayName and says
+/// "line L, column C: what" (or "cannot open the file").
+Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const std::string& displayName);
 /// Same for text already in memory.
-bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error);
+Result<nlohmann::json> ParseJsonText(const std::string& text, const std::string& displayName);
 
 }  // namespace engine

@@ -20,7 +20,7 @@ bool IsObjectKey(const std::string& k) {
 
 }  // namespace
 
-ObjectTreeBuilder::ObjectTreeBuilder(World& world, Kind kind, std::string fileName, std::vector<std::string>& errors,
+ObjectTreeBuilder::ObjectTreeBuilder(World& world, Kind kind, std::string fileName, LoadErrors& errors,
                                      TemplateLookup templates, Assets* assets)
     : world_(world),
       kind_(kind),
@@ -31,14 +31,17 @@ ObjectTreeBuilder::ObjectTreeBuilder(World& world, Kind kind, std::string fileNa
       assets_(assets) {}
 
 void ObjectTreeBuilder::Error(std::string message) {
-  errors_.push_back(fileName_ + ": " + (path_.empty() ? std::string("/") : path_) + ": " + message);
+  errors_.Add({fileName_, path_.empty() ? std::string("/") : path_, std::move(message)});
 }
 
-GameObject* ObjectTreeBuilder::Template(const std::string& name) {
-  std::string why;
-  GameObject* root = templates_ ? templates_(name, false, why) : nullptr;
-  if (!root) Error("template \"" + name + "\": " + (why.empty() ? "not available" : why));
-  return root;
+GameObject* ObjectTreeBuilder::Template(const std::string& name) { return LookUpTemplate(name, false); }
+
+GameObject* ObjectTreeBuilder::LookUpTemplate(const std::string& name, bool asInstance) {
+  Result<GameObject*> root = templates_ ? templates_(name, asInstance) : Result<GameObject*>(LoadError{});
+  if (root && *root) return *root;
+  std::string why = root ? "" : root.error().ToString();
+  Error("template \"" + name + "\": " + (why.empty() ? "not available" : why));
+  return nullptr;
 }
 
 void ObjectTreeBuilder::ResolveLater(std::string path, std::function<void(GameObject*)> assign,
@@ -110,10 +113,7 @@ GameObject* ObjectTreeBuilder::TemplateOf(const Json& entry) {
     Error("template name must be a string");
     return nullptr;
   }
-  std::string why;
-  GameObject* proto = templates_ ? templates_(name.get<std::string>(), true, why) : nullptr;
-  if (!proto) Error("template \"" + name.get<std::string>() + "\": " + (why.empty() ? "not available" : why));
-  return proto;
+  return LookUpTemplate(name.get<std::string>(), true);
 }
 
 void ObjectTreeBuilder::ApplyCommon(GameObject& o, const Json& entry) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -28,10 +29,12 @@ class World;
 class ObjectTreeBuilder : public LoadContext {
  public:
   enum class Kind { Scene, Template };
-  using TemplateLookup = std::function<GameObject*(const std::string& name, bool asInstance, std::string& error)>;
+  /// A template's prototype root, or why it cannot be had.
+  using TemplateLookup = std::function<Result<GameObject*>(const std::string& name, bool asInstance)>;
 
-  ObjectTreeBuilder(World& world, Kind kind, std::string fileName, std::vector<std::string>& errors,
-                    TemplateLookup templates, Assets* assets = nullptr);
+  /// Problems are appended to errors as "fileName: /json/path: what".
+  ObjectTreeBuilder(World& world, Kind kind, std::string fileName, LoadErrors& errors, TemplateLookup templates,
+                    Assets* assets = nullptr);
 
   /// Builds a scene ({"objects": [...]}) or a template (one object entry). Returns false
   /// (and leaves no objects behind) when any error was reported.
@@ -51,6 +54,7 @@ class ObjectTreeBuilder : public LoadContext {
   GameObject* BuildObject(const Json& entry, Transform* parent);
   /// The prototype an instance entry names, or nullptr after reporting why.
   GameObject* TemplateOf(const Json& entry);
+  GameObject* LookUpTemplate(const std::string& name, bool asInstance);
   void ApplyCommon(GameObject& o, const Json& entry);
   void ApplyTransform(GameObject& o, const Json& t);
   void ApplyComponents(GameObject& o, const Json& list, bool allowOverride);
@@ -69,7 +73,7 @@ class ObjectTreeBuilder : public LoadContext {
   World& world_;
   Kind kind_;
   std::string fileName_;
-  std::vector<std::string>& errors_;
+  LoadErrors& errors_;
   size_t errorsAtStart_;
   TemplateLookup templates_;
   Assets* assets_;  // non-owning: the data loader's

@@ -11,10 +11,9 @@ namespace {
 
 struct Reader {
   const std::string& file;
-  std::vector<std::string>& errors;
-  size_t start = errors.size();
-  void Error(const std::string& path, const std::string& what) { errors.push_back(file + ": " + path + ": " + what); }
-  bool ok() const { return errors.size() == start; }
+  LoadErrors errors;
+  void Error(const std::string& path, const std::string& what) { errors.Add({file, path, what}); }
+  bool ok() const { return errors.empty(); }
 };
 
 struct LayerDecl {
@@ -25,11 +24,11 @@ struct LayerDecl {
 
 }  // namespace
 
-bool ApplyProjectSettings(const nlohmann::json& doc, const std::string& fileName, std::vector<std::string>& errors) {
-  Reader r{fileName, errors};
+Result<void, LoadErrors> ApplyProjectSettings(const nlohmann::json& doc, const std::string& fileName) {
+  Reader r{fileName, {}};
   if (!doc.is_object()) {
     r.Error("/", "expected an object with \"tags\", \"layers\" and \"ignoreCollisions\"");
-    return false;
+    return r.errors;
   }
   std::vector<std::string> tags;
   std::vector<LayerDecl> layers;
@@ -104,7 +103,7 @@ bool ApplyProjectSettings(const nlohmann::json& doc, const std::string& fileName
     }
   }
 
-  if (!r.ok()) return false;
+  if (!r.ok()) return r.errors;
   LayerMask::Reset();
   for (const auto& tag : tags) Tags::Declare(tag);
   for (const auto& l : layers) LayerMask::SetName(l.index, l.name);
@@ -112,7 +111,7 @@ bool ApplyProjectSettings(const nlohmann::json& doc, const std::string& fileName
     if (!l.collides)
       for (int other = 0; other < LayerMask::Count; ++other) LayerMask::SetCollides(l.index, other, false);
   for (const auto& [a, b] : ignored) LayerMask::SetCollides(layerIndex(a), layerIndex(b), false);
-  return true;
+  return {};
 }
 
 }  // namespace engine

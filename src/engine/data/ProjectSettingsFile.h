@@ -9,14 +9,15 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
-/// Applies the settings to Tags and LayerMask. On errors (reported as "file: /path: what")
-/// returns false and leaves the defaults in place.
-bool ApplyProjectSettings(const nlohmann::json& doc, const std::string& fileName, std::vector<std::string>& errors);
+/// Applies the settings to Tags and LayerMask. On errors returns every problem (in file
+/// fileName) and leaves the defaults in place.
+Result<void, LoadErrors> ApplyProjectSettings(const nlohmann::json& doc, const std::string& fileName);
 
 }  // namespace engine

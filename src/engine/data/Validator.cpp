@@ -19,21 +19,22 @@ struct Kind {
 std::vector<Kind>& Kinds() {
   static std::vector<Kind> kinds = {
       {"templates", ".json",
-       [](DataLoader& loader, const std::string& name, std::vector<std::string>& problems) {
-         loader.GetTemplate(name, problems);
+       [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
+         auto root = loader.GetTemplate(name);
+         if (!root) problems.Add(root.error());
        }},
       {"scenes", ".json",
-       [](DataLoader& loader, const std::string& name, std::vector<std::string>& problems) {
-         std::vector<GameObject*> roots;
-         if (loader.LoadScene(name, roots, problems))
-           for (GameObject* root : roots) World::Current().DeleteDormant(root);
+       [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
+         auto roots = loader.LoadScene(name);
+         if (!roots) return problems.Add(roots.error());
+         for (GameObject* root : *roots) World::Current().DeleteDormant(root);
        }},
   };
   return kinds;
 }
 
-std::vector<std::string> AssetNames(const fs::path& folder, const std::string& extension,
-                                    std::vector<std::string>& problems, const std::string& folderName) {
+std::vector<std::string> AssetNames(const fs::path& folder, const std::string& extension, LoadErrors& problems,
+                                    const std::string& folderName) {
   std::vector<std::string> names;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return names;
@@ -42,8 +43,8 @@ std::vector<std::string> AssetNames(const fs::path& folder, const std::string& e
     if (!it->is_regular_file(ec) || it->path().extension() != extension) continue;
     std::string rel = fs::relative(it->path(), folder, ec).replace_extension().generic_string();
     if (!DataPaths::IsSafeName(rel)) {
-      problems.push_back(folderName + "/" + rel + extension +
-                         ": file name not usable as an asset name (letters, digits, _ - . space and / only)");
+      problems.Add({folderName + "/" + rel + extension, "",
+                    "file name not usable as an asset name (letters, digits, _ - . space and / only)"});
       continue;
     }
     names.push_back(rel);
@@ -62,12 +63,12 @@ void Validator::RegisterFile(std::string name, std::string extension, FileCheck 
   Kinds().push_back({std::move(name), std::move(extension), std::move(check), true});
 }
 
-std::vector<std::string> Validator::Run(const DataPaths& paths) {
-  std::vector<std::string> problems;
+LoadErrors Validator::Run(const DataPaths& paths) {
+  LoadErrors problems;
   World scratch;
   DataLoader loader(scratch, paths);
   // Tags and layers first: every other file refers to them.
-  loader.LoadProjectSettings(problems);
+  if (auto settings = loader.LoadProjectSettings(); !settings) problems.Add(settings.error());
   for (const Kind& kind : Kinds()) {
     if (kind.singleFile) {
       std::error_code ec;
@@ -78,9 +79,8 @@ std::vector<std::string> Validator::Run(const DataPaths& paths) {
       kind.check(loader, name, problems);
   }
   // A broken template is reported once, not again by every scene using it.
-  std::vector<std::string> unique;
-  for (auto& p : problems)
-    if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(std::move(p));
+  LoadErrors unique;
+  for (const LoadError& p : problems) unique.AddOnce(p);
   return unique;
 }
 

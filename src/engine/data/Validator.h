@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/data/DataPaths.h"
 
 namespace engine {
@@ -16,8 +16,9 @@ class DataLoader;
 class Validator {
  public:
   /// Checks one file of a registered kind: name is the asset name (relative path without
-  /// extension); problems are appended as "folder/name.json: /json/path: what".
-  using FileCheck = std::function<void(DataLoader& loader, const std::string& name, std::vector<std::string>& problems)>;
+  /// extension); every problem found is appended, naming the file ("folder/name.json") and
+  /// the JSON path.
+  using FileCheck = std::function<void(DataLoader& loader, const std::string& name, LoadErrors& problems)>;
 
   /// Adds a folder of data files (e.g. "materials", ".json") with its check.
   static void RegisterKind(std::string folder, std::string extension, FileCheck check);
@@ -27,7 +28,7 @@ class Validator {
 
   /// All problems found, in a stable order; empty when the data is sound. Uses a scratch
   /// world of its own, so it can run beside (or before) the game's.
-  static std::vector<std::string> Run(const DataPaths& paths);
+  static LoadErrors Run(const DataPaths& paths);
 };
 
 }  // namespace engine

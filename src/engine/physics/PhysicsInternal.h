@@ -187,6 +187,10 @@ struct PhysicsWorld::Impl {
   void EnsureBuilt(physics_detail::BodyRecord& b);
   void Rebuild(physics_detail::BodyRecord& b);
   void BuildRigid(physics_detail::BodyRecord& b);
+  // The steps of BuildRigid that need the world.
+  void CollectShapeParts(physics_detail::BodyRecord& b, const btTransform& toObject);
+  void ApplyMotionKind(physics_detail::BodyRecord& b, const btTransform& objectPose, bool fresh);
+  void ApplyGravityAndRotationLock(physics_detail::BodyRecord& b);
   void BuildStandalone(physics_detail::BodyRecord& b);
   void EnsureShape(physics_detail::ColliderRecord& c);
   btTransform ColliderPose(const physics_detail::ColliderRecord& c) const;

@@ -486,12 +486,100 @@ void PhysicsWorld::Impl::BuildStandalone(BodyRecord& b) {
   AddToWorld(b);
 }
 
+namespace {
+
+/// The centre the parts of a compound body are placed around: volume-weighted, or the plain
+/// mean when no part has a volume.
+btVector3 CompoundCentre(const std::vector<ColliderRecord*>& parts) {
+  btVector3 centre(0, 0, 0);
+  float total = 0;
+  for (const ColliderRecord* p : parts) {
+    centre += p->localPose.getOrigin() * p->volume;
+    total += p->volume;
+  }
+  if (total > 0) {
+    centre /= total;
+  } else if (!parts.empty()) {
+    centre.setZero();
+    for (const ColliderRecord* p : parts) centre += p->localPose.getOrigin();
+    centre /= static_cast<float>(parts.size());
+  }
+  return centre;
+}
+
+/// The shape the body simulates, and its offset from the object (b.comOffset). One collider
+/// sitting anywhere is simulated as itself, its pose folded into comOffset; otherwise a
+/// compound around CompoundCentre, handed back in compound.
+btCollisionShape* BodyShape(BodyRecord& b, std::unique_ptr<btCompoundShape>& compound) {
+  if (b.shapeParts.size() == 1) {
+    b.comOffset = b.shapeParts[0]->localPose;
+    b.comOffsetInv = b.comOffset.inverse();
+    return b.shapeParts[0]->shape.get();
+  }
+  b.comOffset = btTransform(btQuaternion::getIdentity(), CompoundCentre(b.shapeParts));
+  b.comOffsetInv = b.comOffset.inverse();
+  compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapeParts.size()));
+  for (ColliderRecord* p : b.shapeParts) compound->addChildShape(b.comOffsetInv * p->localPose, p->shape.get());
+  return compound.get();
+}
+
+/// A dynamic body's mass (at least 0.0001 kg, with an error line below that) and its local
+/// inertia in inertia; a body without shapes gets that of a 1 m ball.
+float DynamicMass(const BodyRecord& b, const btCollisionShape* shape, btVector3& inertia) {
+  const Rigidbody& rb = *b.rigidbody;
+  float mass = rb.mass();
+  if (!(mass >= 1e-4f)) {
+    Log::Error(LogCategory::Physics, "Rigidbody on \"", rb.gameObject().name, "\": mass ", mass,
+               " is not above 0; using 0.0001");
+    mass = 1e-4f;
+  }
+  if (b.shapeParts.empty()) {
+    inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+  } else {
+    shape->calculateLocalInertia(mass, inertia);
+  }
+  return mass;
+}
+
+/// Makes b's Bullet body on the first build, or gives the existing one its new shape and mass.
+void CreateOrReshapeBody(BodyRecord& b, float mass, btCollisionShape* shape, const btVector3& inertia) {
+  if (!b.object) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    b.object = std::make_unique<btRigidBody>(info);
+    b.object->setUserPointer(&b);
+  } else {
+    b.rigid()->setCollisionShape(shape);
+    b.rigid()->setMassProps(mass, inertia);
+  }
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::BuildRigid(BodyRecord& b) {
   Rigidbody& rb = *b.rigidbody;
   Transform& t = rb.transform();
-  btTransform objectPose = PoseOf(t);
-  btTransform toObject = objectPose.inverse();
+  const btTransform objectPose = PoseOf(t);
+  CollectShapeParts(b, objectPose.inverse());
+  std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* shape = BodyShape(b, compound);
 
+  b.dynamic = !rb.isKinematic();
+  btVector3 inertia(0, 0, 0);
+  const float mass = b.dynamic ? DynamicMass(b, shape, inertia) : 0;
+  const bool fresh = !b.object;
+  CreateOrReshapeBody(b, mass, shape, inertia);
+  b.compound = std::move(compound);  // the old compound goes only now: the body no longer uses it
+
+  ApplyMotionKind(b, objectPose, fresh);
+  ApplyGravityAndRotationLock(b);
+  b.depth = Depth(t);
+  t.hasChanged = false;
+  AddToWorld(b);
+  for (ColliderRecord* trig : b.triggers)
+    if (trig->body && !trig->body->dirty) MarkDirty(*trig->body);  // their flags follow the body's kind
+}
+
+void PhysicsWorld::Impl::CollectShapeParts(BodyRecord& b, const btTransform& toObject) {
   b.shapeParts.clear();
   for (ColliderRecord* p : b.parts) {
     EnsureShape(*p);
@@ -502,64 +590,11 @@ void PhysicsWorld::Impl::BuildRigid(BodyRecord& b) {
     p->localRotation = p->collider->transform().localRotation();
     b.shapeParts.push_back(p);
   }
+}
 
-  // One collider sitting anywhere is simulated as itself, its pose folded into comOffset;
-  // otherwise a compound around the volume-weighted centre.
-  btCollisionShape* shape = nullptr;
-  std::unique_ptr<btCompoundShape> compound;
-  if (b.shapeParts.size() == 1) {
-    b.comOffset = b.shapeParts[0]->localPose;
-    shape = b.shapeParts[0]->shape.get();
-  } else {
-    btVector3 centre(0, 0, 0);
-    float total = 0;
-    for (ColliderRecord* p : b.shapeParts) {
-      centre += p->localPose.getOrigin() * p->volume;
-      total += p->volume;
-    }
-    if (total > 0) {
-      centre /= total;
-    } else if (!b.shapeParts.empty()) {
-      centre.setZero();
-      for (ColliderRecord* p : b.shapeParts) centre += p->localPose.getOrigin();
-      centre /= static_cast<float>(b.shapeParts.size());
-    }
-    b.comOffset = btTransform(btQuaternion::getIdentity(), centre);
-    compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapeParts.size()));
-    btTransform inv = b.comOffset.inverse();
-    for (ColliderRecord* p : b.shapeParts) compound->addChildShape(inv * p->localPose, p->shape.get());
-    shape = compound.get();
-  }
-  b.comOffsetInv = b.comOffset.inverse();
-
-  b.dynamic = !rb.isKinematic();
-  float mass = 0;
-  btVector3 inertia(0, 0, 0);
-  if (b.dynamic) {
-    mass = rb.mass();
-    if (!(mass >= 1e-4f)) {
-      Log::Error("Rigidbody on \"", rb.gameObject().name, "\": mass ", mass, " is not above 0; using 0.0001");
-      mass = 1e-4f;
-    }
-    if (b.shapeParts.empty()) {
-      inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a 1 m ball
-    } else {
-      shape->calculateLocalInertia(mass, inertia);
-    }
-  }
-
-  bool fresh = !b.object;
-  if (fresh) {
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    b.object = std::make_unique<btRigidBody>(info);
-    b.object->setUserPointer(&b);
-  } else {
-    b.rigid()->setCollisionShape(shape);
-    b.rigid()->setMassProps(mass, inertia);
-  }
-  b.compound = std::move(compound);  // the old compound goes only now: the body no longer uses it
+void PhysicsWorld::Impl::ApplyMotionKind(BodyRecord& b, const btTransform& objectPose, bool fresh) {
+  const Rigidbody& rb = *b.rigidbody;
   btRigidBody& body = *b.rigid();
-
   int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (!b.dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
   body.setCollisionFlags(flags);
@@ -576,6 +611,11 @@ void PhysicsWorld::Impl::BuildRigid(BodyRecord& b) {
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
   }
+}
+
+void PhysicsWorld::Impl::ApplyGravityAndRotationLock(BodyRecord& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  btRigidBody& body = *b.rigid();
   if (rb.useGravity()) {
     body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(dynamics.getGravity());
@@ -586,11 +626,6 @@ void PhysicsWorld::Impl::BuildRigid(BodyRecord& b) {
   body.setAngularFactor(btVector3(rb.freezeRotationX() ? 0.0f : 1.0f, rb.freezeRotationY() ? 0.0f : 1.0f,
                                   rb.freezeRotationZ() ? 0.0f : 1.0f));
   body.updateInertiaTensor();
-  b.depth = Depth(t);
-  t.hasChanged = false;
-  AddToWorld(b);
-  for (ColliderRecord* trig : b.triggers)
-    if (trig->body && !trig->body->dirty) MarkDirty(*trig->body);  // their flags follow the body's kind
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 namespace {
@@ -150,11 +151,31 @@ std::string ParseMessage(const nlohmann::json::exception& e) {
   return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
 }
 
+/// The document of the preferences file at path: an empty object when there is none yet
+/// (first run, or no folder yet: a file in its way is Save's error to report), or why it
+/// cannot be used, the message completing "Preferences file PATH ...".
+Result<nlohmann::json> ReadDocument(const std::string& path) {
+  std::string text;
+  if (int err = ReadWholeFile(path, text); err == ENOENT || err == ENOTDIR) {
+    return nlohmann::json::object();
+  } else if (err != 0) {
+    return LoadError{path, "", "cannot be read (" + ErrnoText(err) + ")"};
+  }
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    return LoadError{path, "", "is malformed (" + ParseMessage(e) + ")"};
+  }
+  if (!doc.is_object()) return LoadError{path, "", std::string("holds a JSON ") + doc.type_name() + ", not an object"};
+  return doc;
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::string directory) : directory_(std::move(directory)) {
   if (directory_.empty()) {
-    Log::Warning("Preferences: no folder given; using the current folder");
+    Log::Warning(LogCategory::Prefs, "Preferences: no folder given; using the current folder");
     directory_ = ".";
   }
   filePath_ = (fs::path(directory_) / kFileName).string();
@@ -177,7 +198,7 @@ std::string PreferenceStore::DefaultDirectory() {
     home = ".";
   }
   std::string directory = home + "/.local/share/splashrush";
-  Log::Warning("No per-user data folder from SDL (", reason, "); preferences go to ", directory);
+  Log::Warning(LogCategory::Prefs, "No per-user data folder from SDL (", reason, "); preferences go to ", directory);
   return directory;
 }
 
@@ -217,36 +238,22 @@ void PreferenceStore::Load() {
   values_.clear();
   RemoveLeftoverTempFiles();
 
-  std::string text;
-  std::string problem;
-  nlohmann::json doc;
-  if (int err = ReadWholeFile(filePath_, text); err == ENOENT || err == ENOTDIR) {
-    return;  // first run, or no folder yet (a file in its way is Save's error to report)
-  } else if (err != 0) {
-    problem = "cannot be read (" + ErrnoText(err) + ")";
-  } else {
-    try {
-      doc = nlohmann::json::parse(text);
-      if (!doc.is_object()) problem = std::string("holds a JSON ") + doc.type_name() + ", not an object";
-    } catch (const nlohmann::json::exception& e) {
-      problem = "is malformed (" + ParseMessage(e) + ")";
-    }
-  }
-
-  if (!problem.empty()) {
+  Result<nlohmann::json> doc = ReadDocument(filePath_);
+  if (!doc) {
+    const std::string& problem = doc.error().message;
     std::string movedTo, error;
     if (MoveAsideUnreadable(movedTo, error)) {
-      Log::Error("Preferences file ", filePath_, " ", problem, "; it is kept as ", movedTo,
+      Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, " ", problem, "; it is kept as ", movedTo,
                  " and the preferences start empty");
     } else {
       unreadableFileInPlace_ = true;
-      Log::Error("Preferences file ", filePath_, " ", problem, " and cannot be moved aside (", error,
-                 "); the preferences start empty and the file is not overwritten");
+      Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, " ", problem, " and cannot be moved aside (",
+                 error, "); the preferences start empty and the file is not overwritten");
     }
     return;
   }
 
-  for (const auto& [key, value] : doc.items()) {
+  for (const auto& [key, value] : doc->items()) {
     if (value.is_string()) {
       values_.emplace(key, value.get<std::string>());
       continue;
@@ -262,7 +269,7 @@ void PreferenceStore::Load() {
     }
     std::string type = value.is_number_integer() ? std::string("an integer outside the int range")
                                                  : std::string("a ") + value.type_name();
-    Log::Error("Preferences file ", filePath_, ": key \"", key, "\" holds ", type,
+    Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, ": key \"", key, "\" holds ", type,
                ", not a string; that key is dropped");
   }
 }
@@ -281,7 +288,8 @@ int PreferenceStore::GetInt(std::string_view key, int fallback) const {
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-    Log::Warning("Preference \"", key, "\" holds \"", Excerpt(text), "\", not an int; using ", fallback);
+    Log::Warning(LogCategory::Prefs, "Preference \"", key, "\" holds \"", Excerpt(text), "\", not an int; using ",
+                 fallback);
     return fallback;
   }
   return value;
@@ -289,8 +297,8 @@ int PreferenceStore::GetInt(std::string_view key, int fallback) const {
 
 void PreferenceStore::SetString(std::string key, std::string value) {
   if (!IsValidUtf8(key) || !IsValidUtf8(value)) {
-    Log::Error("Preference \"", Excerpt(key), "\" not stored: its ", IsValidUtf8(key) ? "value" : "key",
-               " is not valid UTF-8 text");
+    Log::Error(LogCategory::Prefs, "Preference \"", Excerpt(key), "\" not stored: its ",
+               IsValidUtf8(key) ? "value" : "key", " is not valid UTF-8 text");
     return;
   }
   values_.insert_or_assign(std::move(key), std::move(value));
@@ -313,19 +321,19 @@ bool PreferenceStore::Save() {
   std::error_code ec;
   fs::create_directories(directory_, ec);
   if (ec || !fs::is_directory(directory_, ec)) {
-    Log::Error("Cannot save preferences: the folder ", directory_, " cannot be created (",
+    Log::Error(LogCategory::Prefs, "Cannot save preferences: the folder ", directory_, " cannot be created (",
                ec ? ec.message() : std::string("a file of that name is in the way"), ")");
     return false;
   }
   if (unreadableFileInPlace_) {
     std::string movedTo, error;
     if (!MoveAsideUnreadable(movedTo, error)) {
-      Log::Error("Cannot save preferences: the unreadable ", filePath_, " still cannot be moved aside (", error,
-                 ") and is not overwritten");
+      Log::Error(LogCategory::Prefs, "Cannot save preferences: the unreadable ", filePath_,
+                 " still cannot be moved aside (", error, ") and is not overwritten");
       return false;
     }
     unreadableFileInPlace_ = false;
-    Log::Info("The unreadable preferences file is now kept as ", movedTo);
+    Log::Info(LogCategory::Prefs, "The unreadable preferences file is now kept as ", movedTo);
   }
 
   std::string text;
@@ -335,16 +343,17 @@ bool PreferenceStore::Save() {
     text = doc.dump(2) + "\n";
   } catch (const nlohmann::json::exception& e) {
     // SetString lets only valid UTF-8 in, so this is a bug; keep the old file rather than throw.
-    Log::Error("Cannot save preferences to ", filePath_, ": ", ParseMessage(e));
+    Log::Error(LogCategory::Prefs, "Cannot save preferences to ", filePath_, ": ", ParseMessage(e));
     return false;
   }
 
   WriteResult result = WriteFileAtomically(directory_, filePath_, text);
   if (result.error.empty()) return true;
   if (result.replaced) {
-    Log::Error("Preferences written to ", filePath_, ", but they may not survive a power loss: ", result.error);
+    Log::Error(LogCategory::Prefs, "Preferences written to ", filePath_,
+               ", but they may not survive a power loss: ", result.error);
   } else {
-    Log::Error("Cannot save preferences to ", filePath_, ": ", result.error);
+    Log::Error(LogCategory::Prefs, "Cannot save preferences to ", filePath_, ": ", result.error);
   }
   return false;
 }
@@ -362,7 +371,8 @@ std::unique_ptr<PreferenceStore>& InstalledStore() {
 PreferenceStore* StoreFor(std::string_view call, std::string_view key, std::string_view outcome) {
   PreferenceStore* store = InstalledStore().get();
   if (!store) {
-    Log::Error("Prefs.", call, "(\"", Excerpt(key), "\"): no preference store is installed; ", outcome);
+    Log::Error(LogCategory::Prefs, "Prefs.", call, "(\"", Excerpt(key), "\"): no preference store is installed; ",
+               outcome);
   }
   return store;
 }
@@ -404,13 +414,13 @@ void Prefs::DeleteAll() {
   if (PreferenceStore* s = InstalledStore().get()) {
     s->DeleteAll();
   } else {
-    Log::Error("Prefs.DeleteAll(): no preference store is installed; nothing is deleted");
+    Log::Error(LogCategory::Prefs, "Prefs.DeleteAll(): no preference store is installed; nothing is deleted");
   }
 }
 
 bool Prefs::Save() {
   if (PreferenceStore* s = InstalledStore().get()) return s->Save();
-  Log::Error("Prefs.Save(): no preference store is installed; nothing is saved");
+  Log::Error(LogCategory::Prefs, "Prefs.Save(): no preference store is installed; nothing is saved");
   return false;
 }
 

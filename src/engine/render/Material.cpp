@@ -129,33 +129,34 @@ void Material::SetFloat(int id, float v) { Slot(id, PropertyKind::Float).value =
 void Material::SetVector(int id, Vector4 v) { Slot(id, PropertyKind::Vector).vector = v; }
 void Material::SetTexture(int id, std::shared_ptr<const Texture> t) { Slot(id, PropertyKind::Texture).texture = std::move(t); }
 
-std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, Assets* assets, std::vector<std::string>& problems) {
-  const size_t before = problems.size();
+Result<std::shared_ptr<Material>, LoadErrors> Material::FromJson(const nlohmann::json& j, Assets* assets) {
+  LoadErrors problems;
+  auto problem = [&problems](std::string path, std::string what) {
+    problems.Add({"", std::move(path), std::move(what)});
+  };
   auto m = std::make_shared<Material>();
-  if (!j.is_object()) {
-    problems.push_back(std::string("/: expected an object, got ") + TypeName(j));
-    return nullptr;
-  }
+  if (!j.is_object()) return LoadError{"", "/", std::string("expected an object, got ") + TypeName(j)};
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "shader" && it.key() != "properties")
-      problems.push_back("/" + it.key() + ": unknown key (expected \"shader\" or \"properties\")");
+      problem("/" + it.key(), "unknown key (expected \"shader\" or \"properties\")");
 
   auto shader = j.find("shader");
   if (shader == j.end()) {
-    problems.push_back("/shader: missing (one of: lit, unlit, particles)");
+    problem("/shader", "missing (one of: lit, unlit, particles)");
   } else if (!shader->is_string()) {
-    problems.push_back(std::string("/shader: expected a string, got ") + TypeName(*shader));
+    problem("/shader", std::string("expected a string, got ") + TypeName(*shader));
   } else {
     const std::string s = shader->get<std::string>();
     if (s == "lit") m->shader = ShaderKind::Lit;
     else if (s == "unlit") m->shader = ShaderKind::Unlit;
     else if (s == "particles") m->shader = ShaderKind::Particles;
-    else problems.push_back("/shader: unknown shader \"" + s + "\" (one of: lit, unlit, particles)");
+    else
+      problem("/shader", "unknown shader \"" + s + "\" (one of: lit, unlit, particles)");
   }
 
   auto props = j.find("properties");
   if (props != j.end() && !props->is_object()) {
-    problems.push_back(std::string("/properties: expected an object, got ") + TypeName(*props));
+    problem("/properties", std::string("expected an object, got ") + TypeName(*props));
   } else if (props != j.end()) {
     for (auto it = props->begin(); it != props->end(); ++it) {
       const std::string& name = it.key();
@@ -172,65 +173,64 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, Assets* as
           } else if (ReadFloats(v, f, 3, 4, n)) {
             m->SetColor(id, {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f});
           } else {
-            problems.push_back(path + ": expected a colour ([r, g, b], [r, g, b, a] or \"#RRGGBB\"), got " + TypeName(v));
+            problem(path,
+                    std::string("expected a colour ([r, g, b], [r, g, b, a] or \"#RRGGBB\"), got ") + TypeName(v));
           }
           break;
         }
         case PropertyKind::Float:
           if (v.is_number()) m->SetFloat(id, v.get<float>());
-          else problems.push_back(path + ": expected a number, got " + TypeName(v));
+          else
+            problem(path, std::string("expected a number, got ") + TypeName(v));
           break;
         case PropertyKind::Vector:
           if (ReadFloats(v, f, 4, 4, n)) m->SetVector(id, {f[0], f[1], f[2], f[3]});
-          else problems.push_back(path + ": expected a vector of 4 numbers");
+          else
+            problem(path, "expected a vector of 4 numbers");
           break;
         case PropertyKind::Texture: {
           if (v.is_null()) {
             m->SetTexture(id, nullptr);
           } else if (!v.is_string()) {
-            problems.push_back(path + ": expected a texture name or null, got " + TypeName(v));
+            problem(path, std::string("expected a texture name or null, got ") + TypeName(v));
           } else if (!assets) {
-            problems.push_back(path + ": textures cannot be loaded here");
+            problem(path, "textures cannot be loaded here");
           } else {
-            std::string error;
-            auto tex = assets->Get<Texture>(v.get<std::string>(), error);
-            if (tex) m->SetTexture(id, std::move(tex));
-            else problems.push_back(path + ": texture \"" + v.get<std::string>() + "\": " + error);
+            auto tex = assets->Get<Texture>(v.get<std::string>());
+            if (tex)
+              m->SetTexture(id, *tex);
+            else
+              problem(path, "texture \"" + v.get<std::string>() + "\": " + tex.error().ToString());
           }
           break;
         }
       }
     }
   }
-  return problems.size() == before ? m : nullptr;
+  if (!problems.empty()) return problems;
+  return m;
 }
 
-std::shared_ptr<Material> Material::Read(Assets& assets, const std::string& name, std::vector<std::string>& problems) {
+Result<std::shared_ptr<Material>, LoadErrors> Material::Read(Assets& assets, const std::string& name) {
   const std::string file = DataPaths::DisplayName("materials", name, ".json");
-  std::string why;
-  auto path = assets.paths().Resolve("materials", name, ".json", &why);
-  if (!path) {
-    problems.push_back(file + ": " + why);
-    return nullptr;
+  auto path = assets.paths().Resolve("materials", name, ".json");
+  if (!path) return LoadError{file, "", path.error().message};
+  auto j = ReadJsonFile(*path, file);
+  if (!j) return j.error();
+  auto m = FromJson(*j, &assets);
+  if (!m) {
+    LoadErrors inFile;
+    for (const LoadError& p : m.error()) inFile.Add({file, p.path, p.message});
+    return inFile;
   }
-  nlohmann::json j;
-  if (!ReadJsonFile(*path, j, why)) {
-    problems.push_back(file + ": " + why);
-    return nullptr;
-  }
-  std::vector<std::string> found;
-  auto m = FromJson(j, &assets, found);
-  for (const std::string& p : found) problems.push_back(file + ": " + p);
-  if (m) m->name = name;
+  (*m)->name = name;
   return m;
 }
 
-std::shared_ptr<const Material> Material::Load(Assets& assets, const std::string& name, std::string& error) {
-  std::vector<std::string> problems;
-  auto m = Read(assets, name, problems);
-  error.clear();
-  for (const std::string& p : problems) error += (error.empty() ? "" : "; ") + p;
-  return m;
+Result<std::shared_ptr<const Material>> Material::Load(Assets& assets, const std::string& name) {
+  auto m = Read(assets, name);
+  if (!m) return m.error().Joined("; ");
+  return std::shared_ptr<const Material>(*m);
 }
 
 }  // namespace engine

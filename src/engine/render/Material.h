@@ -22,6 +22,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Result.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/Texture.h"
@@ -80,14 +81,15 @@ class Material {
 
   const std::vector<Property>& properties() const { return properties_; }
 
-  /// Reads a material file's JSON. Problems are appended as "/json/path: what"; textures are
-  /// loaded through assets (nullptr: texture names are reported as unavailable). Returns
-  /// nullptr when anything is wrong.
-  static std::shared_ptr<Material> FromJson(const nlohmann::json& json, Assets* assets, std::vector<std::string>& problems);
-  /// The asset loader: data/materials/NAME.json; error is "materials/NAME.json: /path: what".
-  static std::shared_ptr<const Material> Load(Assets& assets, const std::string& name, std::string& error);
-  /// Same, with one "materials/NAME.json: /path: what" line per problem (the validator's check).
-  static std::shared_ptr<Material> Read(Assets& assets, const std::string& name, std::vector<std::string>& problems);
+  /// Reads a material file's JSON: the material, or every problem (with its JSON path, no
+  /// file). Textures are loaded through assets (nullptr: texture names are reported as
+  /// unavailable).
+  static Result<std::shared_ptr<Material>, LoadErrors> FromJson(const nlohmann::json& json, Assets* assets);
+  /// The asset loader: data/materials/NAME.json; the error is every problem joined, as
+  /// "materials/NAME.json: /path: what; materials/NAME.json: /path: what".
+  static Result<std::shared_ptr<const Material>> Load(Assets& assets, const std::string& name);
+  /// Same, with every problem apart, each naming the file (the validator's check).
+  static Result<std::shared_ptr<Material>, LoadErrors> Read(Assets& assets, const std::string& name);
 
  private:
   const Property* Find(int id) const;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class Assets;
@@ -13,8 +15,8 @@ class Texture;
 
 /// "box", "sphere", "capsule", "cylinder", "plane" (see Mesh.h for their sizes); any other
 /// name is an error naming the built-ins.
-std::shared_ptr<const Mesh> LoadMeshAsset(Assets& assets, const std::string& name, std::string& error);
-/// data/textures/NAME.png as RGBA8; error names the file.
-std::shared_ptr<const Texture> LoadTextureAsset(Assets& assets, const std::string& name, std::string& error);
+Result<std::shared_ptr<const Mesh>> LoadMeshAsset(Assets& assets, const std::string& name);
+/// data/textures/NAME.png as RGBA8; the error names the file.
+Result<std::shared_ptr<const Texture>> LoadTextureAsset(Assets& assets, const std::string& name);
 
 }  // namespace engine

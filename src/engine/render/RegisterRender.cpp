@@ -27,8 +27,8 @@ void RegisterRenderComponents() {
   if (!kindRegistered) {
     kindRegistered = true;
     Validator::RegisterKind("materials", ".json",
-                            [](DataLoader& loader, const std::string& name, std::vector<std::string>& problems) {
-                              Material::Read(loader.assets(), name, problems);
+                            [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
+                              if (auto m = Material::Read(loader.assets(), name); !m) problems.Add(m.error());
                             });
   }
 }

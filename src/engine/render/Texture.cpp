@@ -22,7 +22,7 @@ Texture Texture::Solid(Color color, int width, int height) {
   return t;
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string& error) {
+Result<std::shared_ptr<Texture>> Texture::Load(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   // Image files store the top row first; GL samples row 0 at v = 0.
   stbi_set_flip_vertically_on_load(1);
@@ -30,8 +30,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string& err
   stbi_set_flip_vertically_on_load(0);
   if (!data) {
     const char* why = stbi_failure_reason();
-    error = std::string("cannot read image: ") + (why ? why : "unknown reason");
-    return nullptr;
+    return LoadError{"", "", std::string("cannot read image: ") + (why ? why : "unknown reason")};
   }
   auto t = std::make_shared<Texture>();
   t->width_ = w;

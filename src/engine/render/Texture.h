@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Color.h"
 
 namespace engine {
@@ -31,8 +32,9 @@ class Texture {
   Texture() = default;
   /// width × height pixels of one colour (sizes below 1 become 1).
   static Texture Solid(Color color, int width = 1, int height = 1);
-  /// Decodes a PNG (or any format stb_image reads) into RGBA8. nullptr with the reason in error.
-  static std::shared_ptr<Texture> Load(const std::string& path, std::string& error);
+  /// Decodes a PNG (or any format stb_image reads) into RGBA8, or says why it cannot (the
+  /// error names no file: the caller knows how to name it).
+  static Result<std::shared_ptr<Texture>> Load(const std::string& path);
 
   int width() const { return width_; }
   int height() const { return height_; }
