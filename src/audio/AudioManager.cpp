@@ -26,7 +26,7 @@ void AudioManager::Awake() {
 Sound* AudioManager::Find(const std::string& name) {
   for (Sound& s : sounds)
     if (s.name == name) return &s;
-  engine::Log::Warning("Звук: " + name + " не найден!");
+  engine::Log::Warning(engine::LogCategory::Audio, "Звук: " + name + " не найден!");
   return nullptr;
 }
 

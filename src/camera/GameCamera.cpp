@@ -14,14 +14,14 @@ void GameCamera::Awake() {
   if (!engine::SceneSingleton<GameCamera>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate)) return;
   cameraComponent = GetComponent<packages::VirtualCamera>();
   noiseComponent = GetComponent<packages::VirtualCameraNoise>();
-  if (!cameraComponent) engine::Log::Warning("GameCamera \"", gameObject().name, "\" has no virtual camera");
+  if (!cameraComponent) engine::Log::Warning(engine::LogCategory::Game, "GameCamera \"", gameObject().name, "\" has no virtual camera");
 }
 
 void GameCamera::SetTarget(engine::GameObject* target) {
   if (packages::VirtualCamera* rig = cameraComponent.get()) {
     rig->SetFollow(target ? &target->transform() : nullptr);
     engine::Transform* follow = rig->follow();
-    engine::Log::Info("Camera follows ", follow ? follow->gameObject().name : std::string("nothing"));
+    engine::Log::Info(engine::LogCategory::Game, "Camera follows ", follow ? follow->gameObject().name : std::string("nothing"));
   }
 }
 

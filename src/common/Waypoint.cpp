@@ -25,7 +25,7 @@ std::span<const engine::EnumEntry<WaypointFinishType>> EnumValueNames(WaypointFi
 void Waypoint::Awake() {
   engine::Transform* m = transform().Find("Model");
   model = m ? &m->gameObject() : nullptr;
-  if (!model) engine::Log::Warning("Waypoint \"", gameObject().name, "\" has no \"Model\" child");
+  if (!model) engine::Log::Warning(engine::LogCategory::Game, "Waypoint \"", gameObject().name, "\" has no \"Model\" child");
   ApplyModelVisibility();
 
   // Missing or switched-off enemies cannot block the route.

@@ -103,7 +103,7 @@ void Enemy::InitBodyModels() {
   int index = static_cast<int>(BodyType);
   if (BodyType == EnemyBodyType::Random) index = engine::Random::Range(0, count);
   if (index >= count) {
-    Log::Warning("Enemy has no such body model");
+    Log::Warning(engine::LogCategory::Game, "Enemy has no such body model");
     index = 0;
   }
   for (int i = 0; i < count; ++i)
@@ -190,7 +190,7 @@ PlayerBase* Enemy::Target() {
   PlayerBase* player = level ? level->GetPlayer() : nullptr;
   if (!player && !warnedNoPlayer_) {
     warnedNoPlayer_ = true;
-    Log::Warning("Enemy \"", gameObject().name, "\" has no player to chase: it stands still");
+    Log::Warning(engine::LogCategory::Game, "Enemy \"", gameObject().name, "\" has no player to chase: it stands still");
   }
   return player;
 }

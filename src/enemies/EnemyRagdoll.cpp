@@ -77,10 +77,10 @@ void EnemyRagdoll::InitBodyParts() {
         body && std::find(liftedBodies_.begin(), liftedBodies_.end(), body) == liftedBodies_.end())
       liftedBodies_.emplace_back(body);
   if (headParts.empty())
-    engine::Log::Error("EnemyRagdoll on \"", gameObject().name,
+    engine::Log::Error(engine::LogCategory::Game, "EnemyRagdoll on \"", gameObject().name,
                        "\": no Head body part; it stands up facing the way it faced before");
   if (pelvisParts.empty())
-    engine::Log::Error("EnemyRagdoll on \"", gameObject().name,
+    engine::Log::Error(engine::LogCategory::Game, "EnemyRagdoll on \"", gameObject().name,
                        "\": no Pelvis body part; it stands up where its root is, and whole-body hits push nothing");
 }
 

@@ -35,7 +35,7 @@ void GameManager::LoadGame() {
   std::optional<PlayerAccount> stored = SaveLoad::LoadFromPreferences<PlayerAccount>(kSaveKey, &why);
   if (!stored && engine::Prefs::HasKey(kSaveKey)) {
     // Never lose what was there: the unreadable text moves aside before a new account.
-    Log::Error("The saved account cannot be read (", why, "); it is kept under \"", kCorruptSaveKey,
+    Log::Error(engine::LogCategory::Game, "The saved account cannot be read (", why, "); it is kept under \"", kCorruptSaveKey,
                "\" and a new account starts");
     engine::Prefs::SetString(kCorruptSaveKey, engine::Prefs::GetString(kSaveKey));
   }
@@ -54,7 +54,7 @@ void GameManager::LoadLevel(int levelNumber) {
   if (GameLevel* level = gameLevel.get()) level->DestroyLevel();
   const int count = static_cast<int>(levels.size());
   if (count == 0) {
-    Log::Error("The level list is empty: no level can be loaded");
+    Log::Error(engine::LogCategory::Game, "The level list is empty: no level can be loaded");
     return;
   }
   if (levelNumber < 0 || levelNumber >= count) levelNumber = engine::Random::Range(0, count);
@@ -90,7 +90,7 @@ void GameManager::InitGameSystems() {
     InitLevel(*level);
   } else {
     gameLevel = nullptr;
-    Log::Error("Scene \"", scene, "\" has no object tagged \"GameLevel\" with a GameLevel: nothing to play");
+    Log::Error(engine::LogCategory::Game, "Scene \"", scene, "\" has no object tagged \"GameLevel\" with a GameLevel: nothing to play");
   }
   engine::GameObject* uiObject = engine::GameObject::FindWithTag(TagManager::TagUIController);
   UIController* ui = uiObject ? uiObject->GetComponent<UIController>() : nullptr;
@@ -98,7 +98,7 @@ void GameManager::InitGameSystems() {
     InitUI(*ui);
   } else {
     uiController = nullptr;
-    Log::Error("Scene \"", scene, "\" has no object tagged \"UIController\" with a UIController: no screens");
+    Log::Error(engine::LogCategory::Game, "Scene \"", scene, "\" has no object tagged \"UIController\" with a UIController: no screens");
   }
 }
 

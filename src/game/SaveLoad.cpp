@@ -14,14 +14,14 @@ bool TryCreateFile(const std::string& path) {
   if (p.has_parent_path() && !fs::is_directory(p.parent_path(), ec)) {
     fs::create_directories(p.parent_path(), ec);
     if (ec) {
-      engine::Log::Error("Cannot create the folder of ", path, ": ", ec.message());
+      engine::Log::Error(engine::LogCategory::Game, "Cannot create the folder of ", path, ": ", ec.message());
       return false;
     }
   }
   if (fs::exists(p, ec)) return false;
   std::ofstream f(p, std::ios::out | std::ios::binary);
   if (!f) {
-    engine::Log::Error("Cannot create ", path);
+    engine::Log::Error(engine::LogCategory::Game, "Cannot create ", path);
     return false;
   }
   return true;

@@ -47,7 +47,7 @@ void GameLevel::Start() {
 bool GameLevel::FindGroups() {
   levelCore = Child(&gameObject(), "LevelCore");
   if (!levelCore) {
-    Log::Error("Level \"", gameObject().name, "\" has no \"LevelCore\" child: nothing to play");
+    Log::Error(engine::LogCategory::Game, "Level \"", gameObject().name, "\" has no \"LevelCore\" child: nothing to play");
     return false;
   }
   platformsParent = Child(levelCore.get(), "Platforms");
@@ -57,9 +57,9 @@ bool GameLevel::FindGroups() {
   coinsParent = Child(levelCore.get(), "Coins");
   for (auto [group, name] : {std::pair{platformsParent.get(), "Platforms"}, std::pair{enemiesParent.get(), "Enemies"},
                              std::pair{effectsParent.get(), "Effects"}})
-    if (!group) Log::Warning("Level \"", gameObject().name, "\" has no \"LevelCore/", name, "\" group");
+    if (!group) Log::Warning(engine::LogCategory::Game, "Level \"", gameObject().name, "\" has no \"LevelCore/", name, "\" group");
   if (!waypointsParent) {
-    Log::Error("Level \"", gameObject().name, "\" has no \"LevelCore/Waypoints\" group: nothing to play");
+    Log::Error(engine::LogCategory::Game, "Level \"", gameObject().name, "\" has no \"LevelCore/Waypoints\" group: nothing to play");
     return false;
   }
   return true;
@@ -77,7 +77,7 @@ void GameLevel::RegisterEnemies() {
   for (engine::Transform* t : enemiesParent->transform().children()) {
     auto* enemy = t->gameObject().GetComponent<EnemyBase>();
     if (!enemy) {
-      Log::Warning("Level \"", gameObject().name, "\": \"", t->gameObject().name, "\" under Enemies is no enemy");
+      Log::Warning(engine::LogCategory::Game, "Level \"", gameObject().name, "\": \"", t->gameObject().name, "\" under Enemies is no enemy");
       continue;
     }
     enemies.emplace_back(enemy);
@@ -91,7 +91,7 @@ void GameLevel::RegisterCoins() {
   for (engine::Transform* t : coinsParent->transform().children()) {
     auto* coin = t->gameObject().GetComponent<Coin>();
     if (!coin) {
-      Log::Warning("Level \"", gameObject().name, "\": \"", t->gameObject().name, "\" under Coins is no coin");
+      Log::Warning(engine::LogCategory::Game, "Level \"", gameObject().name, "\": \"", t->gameObject().name, "\" under Coins is no coin");
       continue;
     }
     coin->OnPickUp.AddListener(this, [this] { OnCoinPickUp(true); });
@@ -101,14 +101,14 @@ void GameLevel::RegisterCoins() {
 
 void GameLevel::CreatePlayer() {
   if (waypoints->size() < 2) {
-    Log::Error("Level \"", gameObject().name, "\" has ", waypoints->size(),
+    Log::Error(engine::LogCategory::Game, "Level \"", gameObject().name, "\" has ", waypoints->size(),
                " active waypoints; a route needs two: no player is created");
     return;
   }
   PrefabManager* prefabs = PrefabManager::Instanse();
   GameObject* proto = prefabs ? prefabs->prefabPlayer.get() : nullptr;
   if (!proto) {
-    Log::Error("No player template (PrefabManager.prefabPlayer): no player is created");
+    Log::Error(engine::LogCategory::Game, "No player template (PrefabManager.prefabPlayer): no player is created");
     return;
   }
   GameObject* obj =
@@ -116,7 +116,7 @@ void GameLevel::CreatePlayer() {
   obj->transform().SetParent(&transform(), true);
   Player* p = obj->GetComponent<Player>();
   if (!p) {
-    Log::Error("The player template has no Player component");
+    Log::Error(engine::LogCategory::Game, "The player template has no Player component");
     return;
   }
   player = p;

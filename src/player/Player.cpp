@@ -30,10 +30,10 @@ void Player::Awake() {
     weaponSocket = socket->gameObject().GetComponent<WeaponSocket>();
     if (WeaponSocket* s = weaponSocket.get()) s->SetPlayer(this);
   }
-  if (!weaponSocket) engine::Log::Warning("Player \"", gameObject().name, "\" has no \"WeaponSocket\" child with a socket");
+  if (!weaponSocket) engine::Log::Warning(engine::LogCategory::Game, "Player \"", gameObject().name, "\" has no \"WeaponSocket\" child with a socket");
   engine::Transform* point = transform().Find("CameraPoint");
   cameraPoint = point ? &point->gameObject() : nullptr;
-  if (!cameraPoint) engine::Log::Warning("Player \"", gameObject().name, "\" has no \"CameraPoint\" child");
+  if (!cameraPoint) engine::Log::Warning(engine::LogCategory::Game, "Player \"", gameObject().name, "\" has no \"CameraPoint\" child");
 }
 
 Waypoint* Player::RouteAt(int index) const {

@@ -11,7 +11,7 @@ void UIController::Awake() {
     UIScreen* screen = screens[i].get();
     if (!screen) {
       if (i == 4) continue;  // the level select screen is optional
-      engine::Log::Warning("UIController \"", gameObject().name, "\": ", names[i], " is not set");
+      engine::Log::Warning(engine::LogCategory::Ui, "UIController \"", gameObject().name, "\": ", names[i], " is not set");
       continue;
     }
     screen->OnStartLevel.AddListener(this, &UIController::StartLevel);

@@ -15,7 +15,7 @@ void UIGameMessage::ShowMessage(const std::string& message, UIGameMessageType me
   HideAll();
   size_t i = static_cast<size_t>(messageType);
   if (i >= messageAnimators.size() || i >= messageViews.size() || !messageAnimators[i] || !messageViews[i]) {
-    engine::Log::Warning("No message object for type ", i, ": \"", message, "\" not shown");
+    engine::Log::Warning(engine::LogCategory::Ui, "No message object for type ", i, ": \"", message, "\" not shown");
     return;
   }
   messageViews[i]->SetText(message);

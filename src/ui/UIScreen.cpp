@@ -9,7 +9,7 @@ void UIScreen::Activate() { gameObject().SetActive(true); }
 void UIScreen::Deactivate() { gameObject().SetActive(false); }
 
 void UIScreen::NextLevel() {
-  engine::Log::Info("uscreen lvl: ", lvl);
+  engine::Log::Info(engine::LogCategory::Ui, "uscreen lvl: ", lvl);
   OnNextLevel.Invoke();
 }
 

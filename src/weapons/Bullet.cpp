@@ -80,7 +80,7 @@ void Bullet::Impact(Vector3 /*point*/, engine::Collider& collider) {
   engine::GameObject& target = collider.gameObject();
   // No surface carries a paint trigger yet (painting and trap parts join here, in that order,
   // before the enemy hit), so every impact reports the missing one and goes on.
-  engine::Log::Info("No PaintTrigger script");
+  engine::Log::Info(engine::LogCategory::Game, "No PaintTrigger script");
   if (auto* part = target.GetComponent<EnemyBodyPart>())
     if (Enemy* enemy = part->enemy.get()) enemy->GetHit(part, velocity, damage, explosionForce);
   // Destruction is deferred to the end of the frame, so the pointers outlive the calls; the

@@ -41,13 +41,13 @@ void Weapon::Awake() {
   // say why once, here, rather than at every shot.
   const std::string& name = gameObject().name;
   if (!model)
-    engine::Log::Warning("Weapon \"", name, "\" has no \"Model\" child: it neither aims nor fires bullets");
+    engine::Log::Warning(engine::LogCategory::Game, "Weapon \"", name, "\" has no \"Model\" child: it neither aims nor fires bullets");
   else if (!shootingPoint)
-    engine::Log::Warning("Weapon \"", name, "\": its \"Model\" has no \"ShootingPoint\" child: it fires no bullets");
+    engine::Log::Warning(engine::LogCategory::Game, "Weapon \"", name, "\": its \"Model\" has no \"ShootingPoint\" child: it fires no bullets");
   if (engine::GameObject* proto = prefabBullet.get())
     BulletTemplateUsable(*proto);
   else
-    engine::Log::Warning("Weapon \"", name, "\" has no prefabBullet: it fires no bullets");
+    engine::Log::Warning(engine::LogCategory::Game, "Weapon \"", name, "\" has no prefabBullet: it fires no bullets");
 }
 
 bool Weapon::BulletTemplateUsable(engine::GameObject& proto) {
@@ -57,7 +57,7 @@ bool Weapon::BulletTemplateUsable(engine::GameObject& proto) {
   const bool hasBody = proto.GetComponent<engine::Rigidbody>() != nullptr;
   bulletUsable_ = hasBullet && hasBody;
   if (!bulletUsable_)
-    engine::Log::Warning("Weapon \"", gameObject().name, "\": bullet template \"", proto.name, "\" has no ",
+    engine::Log::Warning(engine::LogCategory::Game, "Weapon \"", gameObject().name, "\": bullet template \"", proto.name, "\" has no ",
                          hasBullet ? "Rigidbody" : "Bullet component", ": it fires no bullets");
   return bulletUsable_;
 }

@@ -93,7 +93,7 @@ void WeaponSocket::ActivateWeapon() { StartRoutine(ArmAfterDelay(*this)); }
 void WeaponSocket::SetWeapon(WeaponType type) {
   engine::GameObject* proto = TemplateOf(type);
   if (!proto) {
-    engine::Log::Error("No weapon template for ", EnumValueNames(type)[static_cast<int>(type)].name,
+    engine::Log::Error(engine::LogCategory::Game, "No weapon template for ", EnumValueNames(type)[static_cast<int>(type)].name,
                        " in the PrefabManager: the weapon stays as it is");
     return;
   }
@@ -107,7 +107,7 @@ void WeaponSocket::SetWeapon(WeaponType type) {
     w->player = player;
     w->Reload();
   } else {
-    engine::Log::Error("Weapon template \"", proto->name, "\" has no Weapon component");
+    engine::Log::Error(engine::LogCategory::Game, "Weapon template \"", proto->name, "\" has no Weapon component");
   }
 }
 
