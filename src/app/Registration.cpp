@@ -7,6 +7,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/draw/RegisterUiDraw.h"
+#include "packages/meshpaint/RegisterMeshpaint.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
 #include "packages/vcam/RegisterVcam.h"
 
@@ -24,6 +25,7 @@ void RegisterAllComponents() {
   engine::RegisterAudioComponents();
   packages::RegisterVcamComponents();
   packages::RegisterRagdollComponents();
+  packages::RegisterMeshpaintComponents();
   game::RegisterGameComponents();
 }
 
