@@ -20,6 +20,13 @@
 #include "game/FrameLimit.h"
 #include "game/GameManager.h"
 #include "level/GameLevel.h"
+#include "paint/MyMaterialCloner.h"
+#include "paint/PaintExplosionOriginal.h"
+#include "paint/PaintExplosionTexture.h"
+#include "paint/PaintTrigger.h"
+#include "paint/PaintableSurface.h"
+#include "paint/TriggerMaterialSwitcher.h"
+#include "paint/UVCreator.h"
 #include "player/Player.h"
 #include "ui/UIController.h"
 #include "ui/UIGameMessage.h"
@@ -60,6 +67,14 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<OnShootBazooka>("OnShootBazooka");
   ComponentRegistry::Register<OnShootMinigun>("OnShootMinigun");
   ComponentRegistry::Register<Bullet>("Bullet");
+  // Paint.
+  ComponentRegistry::Register<PaintableSurface>("PaintableSurface");
+  ComponentRegistry::Register<MyMaterialCloner>("MyMaterialCloner");
+  ComponentRegistry::Register<PaintTrigger>("PaintTrigger");
+  ComponentRegistry::Register<PaintExplosionOriginal>("PaintExplosionOriginal");
+  ComponentRegistry::Register<PaintExplosionTexture>("PaintExplosionTexture");
+  ComponentRegistry::Register<TriggerMaterialSwitcher>("TriggerMaterialSwitcher");
+  ComponentRegistry::Register<UVCreator>("UVCreator");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");

@@ -12,6 +12,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "paint/PaintTrigger.h"
 #include "weapons/Coin.h"
 
 namespace game {
@@ -74,13 +75,15 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
     if (PlayerBase* p = player.get()) p->PickUpCoin();
 }
 
-void Bullet::Impact(Vector3 /*point*/, engine::Collider& collider) {
+void Bullet::Impact(Vector3 point, engine::Collider& collider) {
   if (impacted_) return;
   impacted_ = true;
   engine::GameObject& target = collider.gameObject();
-  // No surface carries a paint trigger yet (painting and trap parts join here, in that order,
-  // before the enemy hit), so every impact reports the missing one and goes on.
-  engine::Log::Info(engine::LogCategory::Game, "No PaintTrigger script");
+  if (auto* paint = target.GetComponent<PaintTrigger>())
+    paint->CreatePaintExplosion(point, previousPosition, paintRadiusModifier, paintTimeModifier, transform().rotation());
+  else
+    engine::Log::Info(engine::LogCategory::Game, "No PaintTrigger script");
+  // The trap-part hit joins here, before the enemy hit.
   if (auto* part = target.GetComponent<EnemyBodyPart>())
     if (Enemy* enemy = part->enemy.get()) enemy->GetHit(part, velocity, damage, explosionForce);
   // Destruction is deferred to the end of the frame, so the pointers outlive the calls; the

@@ -64,9 +64,9 @@ class Bullet : public engine::Component {
   /// The look-ahead ray of a physics step: the surface the bullet will reach before the
   /// next step is its impact.
   void LookAhead();
-  /// The impact, in order: the paint step (only its log line so far), the enemy hit, the
-  /// target's waypoint triggers, the impact effect and removal. Runs once whichever path
-  /// (ray or collision) found it.
+  /// The impact, in order: the target's paint explosion (or the "No PaintTrigger script"
+  /// line), the enemy hit, the target's waypoint triggers, the impact effect and removal.
+  /// Runs once whichever path (ray or collision) found it.
   void Impact(engine::Vector3 point, engine::Collider& collider);
   void Deactivate();
   void Die();

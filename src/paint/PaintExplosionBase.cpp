@@ -1,0 +1,64 @@
+#include "paint/PaintExplosionBase.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "packages/meshpaint/DecalPainter.h"
+#include "packages/meshpaint/HitBetween.h"
+#include "packages/meshpaint/HitNearby.h"
+#include "packages/meshpaint/SpherePainter.h"
+
+namespace game {
+
+void PaintExplosion::Awake() {
+  hitNearby = GetComponent<packages::HitNearby>();
+  hitBetween = GetComponent<packages::HitBetween>();
+  std::vector<packages::SpherePainter*> spheres;
+  gameObject().GetComponents(spheres);
+  paintSpheres.assign(spheres.begin(), spheres.end());
+  std::vector<packages::DecalPainter*> decals;
+  gameObject().GetComponents(decals);
+  paintDecals.assign(decals.begin(), decals.end());
+  transform1 = transform().GetChild(0);
+  transform2 = transform().GetChild(1);
+}
+
+void PaintExplosion::Init(engine::Vector3 startPosition, engine::Vector3 targetPosition, float start, float final,
+                          float life) {
+  startRadius = start;
+  finalRadius = final;
+  lifeTime = life;
+  const engine::Vector3 d = targetPosition - startPosition;
+  if (engine::Transform* t = transform2.get()) t->SetPosition(startPosition - d);
+  if (engine::Transform* t = transform1.get()) t->SetPosition(targetPosition + d);
+  const float angle = engine::Random::Range(-179.0f, 179.0f);
+  for (const auto& p : paintSpheres)
+    if (p) p->radius = startRadius, p->angle = angle;
+  for (const auto& p : paintDecals)
+    if (p) p->radius = startRadius, p->angle = angle;
+}
+
+void PaintExplosion::SetRadius(float radius) {
+  for (const auto& p : paintSpheres)
+    if (p) p->radius = radius;
+  for (const auto& p : paintDecals)
+    if (p) p->radius = radius;
+}
+
+void PaintExplosion::Update() {
+  // A lifetime of 0 or less (bad data) paints once at the final size and ends.
+  const float t = lifeTime > 0 ? std::clamp(lifeTimeCurrent / lifeTime, 0.0f, 1.0f) : 1.0f;
+  SetRadius(startRadius + (finalRadius - startRadius) * t);
+  lifeTimeCurrent += engine::Time::deltaTime();
+  if (lifeTime <= lifeTimeCurrent) engine::Destroy(&gameObject());
+}
+
+void PaintExplosion::SetInterval(float interval) {
+  if (packages::HitNearby* h = hitNearby.get()) h->interval = interval;
+  if (packages::HitBetween* h = hitBetween.get()) h->interval = interval;
+}
+
+}  // namespace game

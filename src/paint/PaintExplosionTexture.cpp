@@ -1,0 +1,22 @@
+#include "paint/PaintExplosionTexture.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "packages/meshpaint/DecalPainter.h"
+
+namespace game {
+
+void PaintExplosionTexture::Awake() {
+  PaintExplosion::Awake();
+  if (!randomSpots || paintDecals.empty() || !paintDecals.front()) return;
+  packages::DecalPainter& decal = *paintDecals.front();
+  if (!paintTextures.empty()) {
+    const int i = engine::Random::Range(0, static_cast<int>(paintTextures.size()));
+    decal.texture = paintTextures[i];
+    // A shape list shorter than the textures' breaks the template's pairing: keep the shape.
+    if (i < static_cast<int>(paintShapes.size())) decal.shape = paintShapes[i];
+  }
+  if (!paintColors.empty()) decal.color = paintColors[engine::Random::Range(0, static_cast<int>(paintColors.size()))];
+}
+
+}  // namespace game
