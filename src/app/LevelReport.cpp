@@ -6,6 +6,7 @@
 
 #include "game/GameManager.h"
 #include "level/GameLevel.h"
+#include "packages/meshpaint/PaintCoverage.h"
 
 namespace app {
 
@@ -53,6 +54,7 @@ void LevelReport::Print(const std::string& result) {
       {"progress", level ? level->GetLevelProgress() : 0.0f},
       {"frames", world_.clock().frameCount - startFrame_},
       {"seconds", world_.clock().time - startTime_},
+      {"painted", packages::PaintCoverage::Measure(world_).fraction()},
   };
   std::cout << line.dump() << std::endl;
 }
