@@ -1,6 +1,6 @@
 #include "packages/meshpaint/HitNearby.h"
 
-#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
 
 namespace packages {
 

@@ -88,10 +88,11 @@ void Stroke(StrokeContext& c, TexelMap& map) {
     for (; t != end; ++t) {
       float du = 0, dv = 0;
       const float strength = StrengthAt<Kind>(c, *t, du, dv) * c.brush.opacity;
-      if (!(strength > 0.0f)) continue;
+      // Too faint to change a byte: not written, so the dirty rectangle stays tight.
+      const int k = static_cast<int>(strength * 256.0f + 0.5f);
+      if (k <= 0) continue;
       uint8_t target[4];
       TargetAt<F>(c, *t, du, dv, target);
-      const int k = static_cast<int>(strength * 256.0f + 0.5f);
       uint8_t* p = c.pixels + (static_cast<size_t>(t->v) * c.width + t->u) * 4;
       for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((target[i] * k + p[i] * (256 - k) + 128) >> 8);
       c.minU = std::min<int>(c.minU, t->u);
