@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTestWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -33,24 +34,7 @@ inline Rgba PixelOf(const Texture& t, int x, int y) {
   return {p[0], p[1], p[2], p[3]};
 }
 
-/// Captures warning and error lines while alive (and keeps them off stderr).
-class LogCapture {
- public:
-  LogCapture() {
-    Log::SetStderr(false);
-    id_ = Log::AddSink([this](LogLevel level, std::string_view line) {
-      if (level >= LogLevel::Warning) lines.emplace_back(line);
-    });
-  }
-  ~LogCapture() {
-    Log::RemoveSink(id_);
-    Log::SetStderr(true);
-  }
-  std::vector<std::string> lines;
-
- private:
-  int id_;
-};
+using enginetest::LogCapture;  // warning and error lines, kept off stderr
 
 class PaintTest : public ::testing::Test {
  protected:
