@@ -9,7 +9,8 @@
 //   paintable->Paint(brush);                   // every texture of group 0 within reach
 //
 // A brush's own frame: z along direction, x and y across it, turned by angle degrees about
-// z. A sphere brush spans radius × scale along those axes (scale 1: a ball, whatever the
+// z (counter-clockwise as seen looking along direction; at angle 0 x is level, and a
+// decal's shape appears unmirrored to that viewer, its u along x and v along y). A sphere brush spans radius × scale along those axes (scale 1: a ball, whatever the
 // angle); a decal brush spans a square of side 2 × radius across the direction, radius
 // deep on either side of the centre, and paints only surfaces facing back at it.
 #pragma once

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -58,6 +59,7 @@ class PaintCanvas {
 
   std::unique_ptr<TexelMap> map_;
   std::shared_ptr<engine::Texture> texture_;
+  std::vector<TexelMap::CellRun> runs_;  // reused by every stroke
   int64_t painted_ = 0;
 };
 

@@ -14,8 +14,8 @@
 //
 // Size: resolution × resolution texels when resolution > 0; otherwise texelsPerUnit texels
 // per metre of the surface as placed when prepared, at most maxResolution per side. Memory
-// is about 28 bytes per texel on the surface plus 4 per texel of the texture
-// (memoryBytes()): at the defaults a 256² texture holds about 1.8 MB.
+// is 24 bytes per texel on the surface or its gutter plus 4 per texel of the texture
+// (memoryBytes()): a 256² texture whose islands fill 90% of it holds about 1.7 MB.
 #pragma once
 
 #include <memory>

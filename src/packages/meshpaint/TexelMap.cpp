@@ -183,6 +183,26 @@ int TexelMap::CellOf(float p, int axis) const {
   return std::clamp(c, 0, cells_[axis] - 1);
 }
 
+void TexelMap::FindCellRuns(Vector3 lo, Vector3 hi, std::vector<CellRun>& runs) const {
+  runs.clear();
+  if (texels_.empty()) return;
+  int from[3], to[3];
+  for (int a = 0; a < 3; ++a) {
+    // Entirely outside on one axis: nothing (clamping would pick the border cells).
+    const float lowEdge = gridOrigin_[a], highEdge = gridOrigin_[a] + static_cast<float>(cells_[a]) / inverseCellSize_;
+    if (hi[a] < lowEdge || lo[a] > highEdge) return;
+    from[a] = CellOf(lo[a], a);
+    to[a] = CellOf(hi[a], a);
+  }
+  for (int z = from[2]; z <= to[2]; ++z)
+    for (int y = from[1]; y <= to[1]; ++y) {
+      // Cells along x are adjacent in memory: one run for the whole row of cells.
+      const size_t row = (static_cast<size_t>(z) * cells_[1] + y) * cells_[0];
+      const uint32_t begin = cellStart_[row + from[0]], end = cellStart_[row + to[0] + 1];
+      if (begin < end) runs.push_back({begin, end});
+    }
+}
+
 size_t TexelMap::memoryBytes() const {
   return texels_.capacity() * sizeof(SurfaceTexel) + cellStart_.capacity() * sizeof(uint32_t);
 }

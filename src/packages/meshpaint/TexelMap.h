@@ -60,11 +60,14 @@ class TexelMap {
   /// Bytes held by the map (texels and grid).
   size_t memoryBytes() const;
 
-  /// The texels of the grid cells overlapping the local box [lo, hi], cell run by cell
-  /// run (a texel may lie outside the box; callers test their exact reach). visit is
-  /// called as visit(SurfaceTexel* first, SurfaceTexel* end).
-  template <class Visit>
-  void ForEachCellRun(engine::Vector3 lo, engine::Vector3 hi, Visit&& visit);
+  /// A run of texels()[begin, end): the texels of adjacent grid cells.
+  struct CellRun {
+    uint32_t begin, end;
+  };
+  /// The runs of the grid cells overlapping the local box [lo, hi], into runs (cleared
+  /// first; allocates nothing once it is large enough). A texel of a run may lie outside
+  /// the box: callers test their exact reach.
+  void FindCellRuns(engine::Vector3 lo, engine::Vector3 hi, std::vector<CellRun>& runs) const;
 
  private:
   TexelMap() = default;
@@ -81,26 +84,5 @@ class TexelMap {
   float inverseCellSize_ = 1;
   int cells_[3] = {1, 1, 1};
 };
-
-template <class Visit>
-void TexelMap::ForEachCellRun(engine::Vector3 lo, engine::Vector3 hi, Visit&& visit) {
-  if (texels_.empty()) return;
-  int from[3], to[3];
-  for (int a = 0; a < 3; ++a) {
-    // Entirely outside on one axis: nothing to visit (clamping would pick the border cells).
-    const float lowEdge = gridOrigin_[a], highEdge = gridOrigin_[a] + static_cast<float>(cells_[a]) / inverseCellSize_;
-    if (hi[a] < lowEdge || lo[a] > highEdge) return;
-    from[a] = CellOf(lo[a], a);
-    to[a] = CellOf(hi[a], a);
-  }
-  SurfaceTexel* base = texels_.data();
-  for (int z = from[2]; z <= to[2]; ++z)
-    for (int y = from[1]; y <= to[1]; ++y) {
-      // Cells of one x run are adjacent in memory: one span for the whole run.
-      const size_t row = (static_cast<size_t>(z) * cells_[1] + y) * cells_[0];
-      const uint32_t begin = cellStart_[row + from[0]], end = cellStart_[row + to[0] + 1];
-      if (begin < end) visit(base + begin, base + end);
-    }
-}
 
 }  // namespace packages
