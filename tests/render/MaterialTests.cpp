@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -174,6 +175,36 @@ TEST_F(MaterialTest, InstancesAreCopiesMadeOnFirstWriteAccess) {
   EXPECT_EQ(ra->material(2).shader, ShaderKind::Lit);
   EXPECT_EQ(ra->sharedMaterials().size(), 3u);
   EXPECT_EQ(ra->drawnMaterial(1), nullptr);
+}
+
+// Every material and texture the game ships loads, and each theme material has a base map
+// for paint to reveal.
+TEST(ShippedMaterials, EveryMaterialAndTextureLoads) {
+  RegisterRenderComponents();
+  const fs::path data = fs::path(SPLASHRUSH_SOURCE_DIR) / "data";
+  Assets assets{DataPaths(data)};
+  auto namesIn = [&](const char* folder, std::initializer_list<const char*> extensions) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(data / folder))
+      if (std::find(extensions.begin(), extensions.end(), entry.path().extension()) != extensions.end())
+        names.push_back(fs::relative(entry.path(), data / folder).replace_extension().generic_string());
+    return names;
+  };
+  const auto materials = namesIn("materials", {".json"});
+  const auto textures = namesIn("textures", {".json", ".png"});
+  ASSERT_FALSE(materials.empty());
+  ASSERT_FALSE(textures.empty());
+  for (const std::string& name : textures) {
+    auto t = assets.Get<Texture>(name);
+    EXPECT_TRUE(t) << t.error().ToString();
+  }
+  for (const std::string& name : materials) {
+    auto m = assets.Get<Material>(name);
+    ASSERT_TRUE(m) << m.error().ToString();
+    if (name.starts_with("Theme")) {
+      EXPECT_TRUE((*m)->GetTexture(Material::BaseMap)) << name;
+    }
+  }
 }
 
 TEST(TextureTest, DirtyRectanglesGrowUntilTakenAndIgnoreOutsideWrites) {

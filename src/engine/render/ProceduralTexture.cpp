@@ -157,7 +157,8 @@ struct Common {
   /// Reports what is wrong with the shared keys; true when the size can be built on.
   bool CheckCommon(DescriptionReader& r, size_t minColors) const {
     if (colors.size() < minColors)
-      r.ErrorAt("colors", "needs at least " + std::to_string(minColors) + " colours, got " + std::to_string(colors.size()));
+      r.ErrorAt("colors", "needs at least " + std::to_string(minColors) + (minColors == 1 ? " colour" : " colours") +
+                              ", got " + std::to_string(colors.size()));
     r.Range("mottle", mottle, 0.0f, 1.0f);
     if (size >= kMinSize && size <= kMaxSize && (size & (size - 1)) == 0) return true;
     r.ErrorAt("size", "must be a power of two from 8 to 512, got " + std::to_string(size));
