@@ -1,28 +1,20 @@
 // Base maps drawn from JSON descriptions: each pattern's size, its lines and bands meeting
 // themselves across the edges, colours where the pattern puts them, the same pixels for
-// the same description, and problems named by JSON path (and file, through the loader).
+// the same description, and problems named by JSON path. Loading them by name from a data
+// folder, and validating it, is in MaterialTests.cpp.
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/Assets.h"
-#include "engine/data/Validator.h"
-#include "engine/render/Material.h"
 #include "engine/render/ProceduralTexture.h"
-#include "engine/render/RegisterRender.h"
 
 namespace {
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 std::shared_ptr<Texture> Draw(const std::string& description) {
   auto t = ProceduralTexture::FromJson(nlohmann::json::parse(description));
@@ -282,58 +274,6 @@ TEST(ProceduralTexture, EveryProblemOfADescriptionIsListed) {
   for (const LoadError& e : t.error()) paths.push_back(e.path);
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"/colors/0", "/mortar", "/mottle", "/rows"}));
-}
-
-// A data folder of its own, read through the asset loader and the validator.
-class TextureFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterRenderComponents();
-    std::string tmpl = (fs::temp_directory_path() / "splashrush-proctex-XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
-    fs::create_directories(root_ / "textures");
-    fs::create_directories(root_ / "materials");
-    Write("project.json", R"({ "tags": [], "layers": [] })");
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  void Write(const std::string& file, const std::string& text) { std::ofstream(root_ / file) << text; }
-
-  fs::path root_;
-};
-
-TEST_F(TextureFileTest, LoaderDrawsTheDescriptionAndNamesTheFileOfEachProblem) {
-  Write("textures/Floor.json", R"(// comments are allowed
-      { "pattern": "checker", "size": 16, "cells": 2, "colors": ["#FF0000", "#0000FF"] })");
-  Write("textures/Floor.png", "not an image: the description wins");
-  Write("textures/Broken.json", R"({ "pattern": "tiles", "size": 10, "grout": "#XYZ" })");
-  Write("materials/Tiled.json", R"({ "shader": "lit", "properties": { "_BaseMap": "Floor" } })");
-  Assets assets{DataPaths(root_)};
-
-  auto floor = assets.Get<Texture>("Floor");
-  ASSERT_TRUE(floor) << floor.error().ToString();
-  EXPECT_EQ((*floor)->width(), 16);
-  EXPECT_EQ((*floor)->GetPixel(0, 0), Color::red());
-  EXPECT_EQ((*floor)->GetPixel(8, 0), Color::blue());
-  auto material = assets.Get<Material>("Tiled");
-  ASSERT_TRUE(material) << material.error().ToString();
-  EXPECT_EQ((*material)->GetTexture(Material::BaseMap).get(), floor->get());
-
-  auto broken = assets.Get<Texture>("Broken");
-  ASSERT_FALSE(broken);
-  const std::string line = broken.error().ToString();
-  EXPECT_NE(line.find("textures/Broken.json: /grout: expected a colour"), std::string::npos) << line;
-  EXPECT_NE(line.find("textures/Broken.json: /size: must be a power of two"), std::string::npos) << line;
-}
-
-TEST_F(TextureFileTest, ValidatorReportsEachProblemOfEachDescription) {
-  Write("textures/Good.json", R"({ "pattern": "noise", "size": 32 })");
-  Write("textures/Bad.json", R"({ "pattern": "stripes", "angle": "steep", "repeats": 0 })");
-  Write("textures/Unreadable.json", R"({ "pattern": )");
-  const auto problems = Validator::Run(DataPaths(root_)).Lines();
-  ASSERT_EQ(problems.size(), 3u) << ::testing::PrintToString(problems);
-  EXPECT_NE(problems[0].find("textures/Bad.json: /angle: expected a number"), std::string::npos) << problems[0];
-  EXPECT_NE(problems[1].find("textures/Bad.json: /repeats: must be from 1 to 32"), std::string::npos) << problems[1];
-  EXPECT_NE(problems[2].find("textures/Unreadable.json: line"), std::string::npos) << problems[2];
 }
 
 }  // namespace
