@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -124,6 +125,41 @@ TEST_F(MaterialTest, ValidatorChecksTheMaterialsFolder) {
   EXPECT_NE(problems[0].find("materials/Bad.json: /properties/_HitPosition"), std::string::npos) << problems[0];
 }
 
+TEST_F(MaterialTest, DrawnTexturesWinOverPngsAndNameTheFileOfEachProblem) {
+  // Beside the fixture's Stripes.png: the description is what loads.
+  Write("textures/Stripes.json", R"(// comments are allowed
+      { "pattern": "checker", "size": 16, "cells": 2, "colors": ["#FF0000", "#0000FF"] })");
+  Write("textures/Broken.json", R"({ "pattern": "tiles", "size": 10, "grout": "#XYZ" })");
+  Write("materials/Tiled.json", R"({ "shader": "lit", "properties": { "_BaseMap": "Stripes" } })");
+  Assets& assets = loader_->assets();
+
+  auto drawn = assets.Get<Texture>("Stripes");
+  ASSERT_TRUE(drawn) << drawn.error().ToString();
+  EXPECT_EQ((*drawn)->width(), 16);
+  EXPECT_EQ((*drawn)->GetPixel(0, 0), Color::red());
+  EXPECT_EQ((*drawn)->GetPixel(8, 0), Color::blue());
+  auto material = assets.Get<Material>("Tiled");
+  ASSERT_TRUE(material) << material.error().ToString();
+  EXPECT_EQ((*material)->GetTexture(Material::BaseMap).get(), drawn->get());
+
+  auto broken = assets.Get<Texture>("Broken");
+  ASSERT_FALSE(broken);
+  const std::string line = broken.error().ToString();
+  EXPECT_NE(line.find("textures/Broken.json: /grout: expected a colour"), std::string::npos) << line;
+  EXPECT_NE(line.find("textures/Broken.json: /size: must be a power of two"), std::string::npos) << line;
+}
+
+TEST_F(MaterialTest, ValidatorChecksEachTextureDescription) {
+  Write("textures/Good.json", R"({ "pattern": "noise", "size": 32 })");
+  Write("textures/Bad.json", R"({ "pattern": "stripes", "angle": "steep", "repeats": 0 })");
+  Write("textures/Unreadable.json", R"({ "pattern": )");
+  const auto problems = Validator::Run(DataPaths(root_)).Lines();
+  ASSERT_EQ(problems.size(), 3u) << ::testing::PrintToString(problems);
+  EXPECT_NE(problems[0].find("textures/Bad.json: /angle: expected a number"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("textures/Bad.json: /repeats: must be from 1 to 32"), std::string::npos) << problems[1];
+  EXPECT_NE(problems[2].find("textures/Unreadable.json: line"), std::string::npos) << problems[2];
+}
+
 TEST_F(MaterialTest, SceneFieldsLoadMeshesAndMaterialsByName) {
   Write("materials/Red.json", R"({ "shader": "lit", "properties": { "_BaseColor": [1, 0, 0, 1] } })");
   Write("scenes/S.json", R"({ "objects": [
@@ -174,6 +210,36 @@ TEST_F(MaterialTest, InstancesAreCopiesMadeOnFirstWriteAccess) {
   EXPECT_EQ(ra->material(2).shader, ShaderKind::Lit);
   EXPECT_EQ(ra->sharedMaterials().size(), 3u);
   EXPECT_EQ(ra->drawnMaterial(1), nullptr);
+}
+
+// Every material and texture the game ships loads, and each theme material has a base map
+// for paint to reveal.
+TEST(ShippedMaterials, EveryMaterialAndTextureLoads) {
+  RegisterRenderComponents();
+  const fs::path data = fs::path(SPLASHRUSH_SOURCE_DIR) / "data";
+  Assets assets{DataPaths(data)};
+  auto namesIn = [&](const char* folder, std::initializer_list<const char*> extensions) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(data / folder))
+      if (std::find(extensions.begin(), extensions.end(), entry.path().extension()) != extensions.end())
+        names.push_back(fs::relative(entry.path(), data / folder).replace_extension().generic_string());
+    return names;
+  };
+  const auto materials = namesIn("materials", {".json"});
+  const auto textures = namesIn("textures", {".json", ".png"});
+  ASSERT_FALSE(materials.empty());
+  ASSERT_FALSE(textures.empty());
+  for (const std::string& name : textures) {
+    auto t = assets.Get<Texture>(name);
+    EXPECT_TRUE(t) << t.error().ToString();
+  }
+  for (const std::string& name : materials) {
+    auto m = assets.Get<Material>(name);
+    ASSERT_TRUE(m) << m.error().ToString();
+    if (name.starts_with("Theme")) {
+      EXPECT_TRUE((*m)->GetTexture(Material::BaseMap)) << name;
+    }
+  }
 }
 
 TEST(TextureTest, DirtyRectanglesGrowUntilTakenAndIgnoreOutsideWrites) {

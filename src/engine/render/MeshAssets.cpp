@@ -2,6 +2,7 @@
 
 #include "engine/data/Assets.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ProceduralTexture.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -16,6 +17,11 @@ Result<std::shared_ptr<const Mesh>> LoadMeshAsset(Assets&, const std::string& na
 }
 
 Result<std::shared_ptr<const Texture>> LoadTextureAsset(Assets& assets, const std::string& name) {
+  if (ProceduralTexture::HasDescription(assets.paths(), name)) {
+    auto drawn = ProceduralTexture::Read(assets.paths(), name);
+    if (!drawn) return drawn.error().Joined("; ");
+    return std::shared_ptr<const Texture>(*drawn);
+  }
   const std::string file = DataPaths::DisplayName("textures", name, ".png");
   auto path = assets.paths().Resolve("textures", name, ".png");
   if (!path) return LoadError{file, "", path.error().message};

@@ -9,6 +9,7 @@
 #include "engine/render/MeshAssets.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ProceduralTexture.h"
 
 namespace engine {
 
@@ -29,6 +30,11 @@ void RegisterRenderComponents() {
     Validator::RegisterKind("materials", ".json",
                             [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
                               if (auto m = Material::Read(loader.assets(), name); !m) problems.Add(m.error());
+                            });
+    Validator::RegisterKind("textures", ".json",
+                            [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
+                              auto t = ProceduralTexture::Read(loader.assets().paths(), name);
+                              if (!t) problems.Add(t.error());
                             });
   }
 }

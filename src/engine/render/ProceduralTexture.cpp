@@ -1,0 +1,440 @@
+#include "engine/render/ProceduralTexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Fields.h"  // each pattern's keys are declared fields: typed reads at JSON paths
+#include "engine/data/DataPaths.h"
+#include "engine/data/JsonFile.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMinSize = 8, kMaxSize = 512;
+// Fractal value noise stays near its middle; this spreads it over most of 0..1.
+constexpr float kNoiseContrast = 2.2f;
+
+constexpr Color Hex(uint32_t rgb) {
+  return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+          static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f};
+}
+
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Collects a description's problems at their JSON paths. Textures declare no object
+// references or templates, so the loader never asks for those.
+class DescriptionReader final : public LoadContext {
+ public:
+  void Error(std::string message) override { problems.Add({"", path_.empty() ? "/" : path_, std::move(message)}); }
+  void ResolveLater(std::string, std::function<void(GameObject*)>, std::function<bool(GameObject*)>,
+                    std::string) override {
+    Error("object references mean nothing in a texture");
+  }
+  GameObject* Template(const std::string&) override {
+    Error("templates mean nothing in a texture");
+    return nullptr;
+  }
+
+  void ErrorAt(std::string_view key, std::string message) {
+    Scope s(*this, key);
+    Error(std::move(message));
+  }
+  /// Reports key unless lo <= value <= hi; says whether it is in range.
+  template <class V>
+  bool Range(std::string_view key, V value, V lo, V hi) {
+    if (value >= lo && value <= hi) return true;
+    ErrorAt(key, "must be from " + Format(lo) + " to " + Format(hi) + ", got " + Format(value));
+    return false;
+  }
+
+  LoadErrors problems;
+
+ private:
+  template <class V>
+  static std::string Format(V v) {
+    if constexpr (std::is_integral_v<V>) {
+      return std::to_string(v);
+    } else {
+      std::string s = std::to_string(v);
+      s.erase(s.find_last_not_of('0') + 1);
+      if (s.back() == '.') s.pop_back();
+      return s;
+    }
+  }
+};
+
+// --- seeded noise ---------------------------------------------------------------------------
+
+uint32_t Hash(uint32_t a, uint32_t b, uint32_t c) {
+  uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  h ^= h >> 15;
+  return h;
+}
+
+float Hash01(uint32_t a, uint32_t b, uint32_t c) { return static_cast<float>(Hash(a, b, c) >> 8) / 16777216.0f; }
+
+uint32_t Wrap(int i, int period) { return static_cast<uint32_t>(((i % period) + period) % period); }
+
+// Value noise in 0..1 on a lattice that repeats every periodU × periodV cells, so noise
+// sampled over exactly one period tiles.
+float PeriodicNoise(float u, float v, int periodU, int periodV, uint32_t seed) {
+  const float fu = std::floor(u), fv = std::floor(v);
+  const int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
+  auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
+  const float tu = smooth(u - fu), tv = smooth(v - fv);
+  auto at = [&](int i, int j) { return Hash01(Wrap(i, periodU), Wrap(j, periodV), seed); };
+  const float bottom = std::lerp(at(iu, iv), at(iu + 1, iv), tu);
+  const float top = std::lerp(at(iu, iv + 1), at(iu + 1, iv + 1), tu);
+  return std::lerp(bottom, top, tv);
+}
+
+// Octaves of PeriodicNoise across a size × size texture (x, y in texels), each twice as
+// fine and half as strong as the last; in 0..1.
+float FractalNoise(float x, float y, int size, int periodU, int periodV, int octaves, uint32_t seed) {
+  float sum = 0, weight = 0, amplitude = 1;
+  for (int o = 0; o < octaves; ++o) {
+    const int pu = periodU << o, pv = periodV << o;
+    sum += amplitude * PeriodicNoise(x / static_cast<float>(size) * static_cast<float>(pu),
+                                     y / static_cast<float>(size) * static_cast<float>(pv), pu, pv,
+                                     seed + static_cast<uint32_t>(o) * 0x9E37u);
+    weight += amplitude;
+    amplitude *= 0.5f;
+  }
+  return sum / weight;
+}
+
+float Stretched(float noise) { return std::clamp((noise - 0.5f) * kNoiseContrast + 0.5f, 0.0f, 1.0f); }
+
+// --- cells along one axis -------------------------------------------------------------------
+
+// Where texel t lies among count cells across size texels; cells differ by at most one
+// texel in length when count does not divide size.
+struct Cell {
+  int index, offset, length;
+};
+
+Cell CellAt(int t, int count, int size) {
+  const int index = t * count / size;
+  const int start = (index * size + count - 1) / count;
+  const int end = ((index + 1) * size + count - 1) / count;
+  return {index, t - start, end - start};
+}
+
+// Whether a line width texels wide, centred on the cell's borders, covers the texel. The
+// line at texel 0 straddles the texture's edge, so it continues when the texture repeats.
+bool OnBorder(Cell c, int width) { return c.offset < (width + 1) / 2 || c.offset >= c.length - width / 2; }
+
+// --- patterns -------------------------------------------------------------------------------
+// Each: its keys with defaults (DeclareFields), Check (ranges that depend on the size, run
+// once the size is known to be valid) and At (the colour of texel x, y).
+
+struct Common {
+  std::string pattern;
+  int size = 128;
+  std::vector<Color> colors;
+  int seed = 1;
+  float mottle = 0;
+
+  template <class F>
+  static void DeclareCommon(F& f) {
+    f.Field("pattern", &Common::pattern)
+        .Field("size", &Common::size)
+        .Field("colors", &Common::colors)
+        .Field("seed", &Common::seed)
+        .Field("mottle", &Common::mottle);
+  }
+  /// Reports what is wrong with the shared keys; true when the size can be built on.
+  bool CheckCommon(DescriptionReader& r, size_t minColors) const {
+    if (colors.size() < minColors)
+      r.ErrorAt("colors", "needs at least " + std::to_string(minColors) + (minColors == 1 ? " colour" : " colours") +
+                              ", got " + std::to_string(colors.size()));
+    r.Range("mottle", mottle, 0.0f, 1.0f);
+    if (size >= kMinSize && size <= kMaxSize && (size & (size - 1)) == 0) return true;
+    r.ErrorAt("size", "must be a power of two from 8 to 512, got " + std::to_string(size));
+    return false;
+  }
+  /// One of the colours for cell (i, j), the same for the same seed.
+  Color Pick(int i, int j) const {
+    return colors[Hash(static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(seed)) % colors.size()];
+  }
+  float MottleAt(int x, int y) const {
+    const float n = FractalNoise(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, size, 4, 4, 4,
+                                 static_cast<uint32_t>(seed) ^ 0xB0770E5u);
+    return 1.0f + mottle * (Stretched(n) - 0.5f);
+  }
+};
+
+struct Tiles : Common {
+  int cells = 8;
+  Color grout = Hex(0x6E6252);
+  int groutWidth = 2;
+
+  Tiles() { colors = {Hex(0xC9B79C), Hex(0xA8957A)}; }
+  template <class F>
+  static void DeclareFields(F& f) {
+    DeclareCommon(f);
+    f.Field("cells", &Tiles::cells).Field("grout", &Tiles::grout).Field("groutWidth", &Tiles::groutWidth);
+  }
+  void Check(DescriptionReader& r) const {
+    if (r.Range("cells", cells, 1, size / 2)) r.Range("groutWidth", groutWidth, 0, size / cells - 1);
+  }
+  Color At(int x, int y) const {
+    const Cell cx = CellAt(x, cells, size), cy = CellAt(y, cells, size);
+    if (OnBorder(cx, groutWidth) || OnBorder(cy, groutWidth)) return grout;
+    return Pick(cx.index, cy.index);
+  }
+};
+
+struct Planks : Common {
+  int boards = 4, boardsPerRow = 2;
+  Color gap = Hex(0x4A3220);
+  int gapWidth = 1;
+  float grain = 0.35f;
+
+  Planks() { colors = {Hex(0xA8743E), Hex(0x9C6A37), Hex(0xB27E48)}; }
+  template <class F>
+  static void DeclareFields(F& f) {
+    DeclareCommon(f);
+    f.Field("boards", &Planks::boards)
+        .Field("boardsPerRow", &Planks::boardsPerRow)
+        .Field("gap", &Planks::gap)
+        .Field("gapWidth", &Planks::gapWidth)
+        .Field("grain", &Planks::grain);
+  }
+  void Check(DescriptionReader& r) const {
+    const bool counts = r.Range("boards", boards, 1, size / 4) & r.Range("boardsPerRow", boardsPerRow, 1, size / 4);
+    if (counts) r.Range("gapWidth", gapWidth, 0, size / std::max(boards, boardsPerRow) - 1);
+    r.Range("grain", grain, 0.0f, 1.0f);
+  }
+  Color At(int x, int y) const {
+    const Cell row = CellAt(y, boards, size);
+    // Each row's joints sit at a seeded offset, so they never line up as tiles' would.
+    const int shift = static_cast<int>(Hash(static_cast<uint32_t>(row.index), 0x51A7u, static_cast<uint32_t>(seed)) %
+                                       static_cast<uint32_t>(size));
+    const int along = (x + shift) % size;
+    const Cell board = CellAt(along, boardsPerRow, size);
+    if (OnBorder(row, gapWidth) || OnBorder(board, gapWidth)) return gap;
+    return Shade(Pick(board.index, row.index), 1.0f - grain * Grain(along, y, board.index + row.index * boardsPerRow));
+  }
+  // Fine streaks along the boards: noise stretched along u, shifted per board so that
+  // neighbours differ, folded into rings; 0 (light) .. 1 (dark).
+  float Grain(int along, int y, int boardId) const {
+    const float offset = Hash01(static_cast<uint32_t>(boardId), 0x6A1Bu, static_cast<uint32_t>(seed)) * static_cast<float>(size);
+    const float n = FractalNoise(static_cast<float>(along) + 0.5f + offset,
+                                 static_cast<float>(y) + 0.5f, size, 2, boards * 6, 3,
+                                 static_cast<uint32_t>(seed) ^ 0x9A41u);
+    const float rings = 0.5f + 0.5f * std::sin(n * 2.0f * std::numbers::pi_v<float> * 5.0f);
+    return rings * rings;
+  }
+};
+
+struct Stripes : Common {
+  float angle = 45;
+  int repeats = 4;
+  std::vector<float> widths;
+
+  Stripes() { colors = {Hex(0xE8E2D0), Hex(0xC23B32)}; }
+  template <class F>
+  static void DeclareFields(F& f) {
+    DeclareCommon(f);
+    f.Field("angle", &Stripes::angle).Field("repeats", &Stripes::repeats).Field("widths", &Stripes::widths);
+  }
+  void Check(DescriptionReader& r) const {
+    r.Range("repeats", repeats, 1, size / 4);
+    if (!widths.empty() && widths.size() != colors.size())
+      r.ErrorAt("widths", "needs one width per colour (" + std::to_string(colors.size()) + "), got " +
+                              std::to_string(widths.size()));
+    for (size_t i = 0; i < widths.size(); ++i)
+      if (!(widths[i] > 0) || !std::isfinite(widths[i])) r.ErrorAt("widths/" + std::to_string(i), "must be above 0");
+  }
+  void Prepare() {
+    // Whole numbers of cycles along u and v make the bands meet themselves across the edges.
+    const double normal = (static_cast<double>(angle) + 90.0) * std::numbers::pi / 180.0;
+    cyclesU_ = static_cast<double>(std::lround(repeats * std::cos(normal)));
+    cyclesV_ = static_cast<double>(std::lround(repeats * std::sin(normal)));
+    double total = 0;
+    for (size_t i = 0; i < colors.size(); ++i) total += widths.empty() ? 1.0 : widths[i];
+    double edge = 0;
+    for (size_t i = 0; i < colors.size(); ++i) edges_.push_back(edge += (widths.empty() ? 1.0 : widths[i]) / total);
+  }
+  Color At(int x, int y) const {
+    // Four samples per texel soften the steps of slanted bands.
+    Color sum = Color::clear();
+    for (double sy : {0.25, 0.75})
+      for (double sx : {0.25, 0.75}) sum = sum + Band((x + sx) * cyclesU_ + (y + sy) * cyclesV_);
+    return sum * 0.25f;
+  }
+  Color Band(double cycles) const {
+    double phase = cycles / size;
+    phase -= std::floor(phase);
+    const auto band = std::upper_bound(edges_.begin(), edges_.end(), phase) - edges_.begin();
+    return colors[std::min(static_cast<size_t>(band), colors.size() - 1)];
+  }
+
+ private:
+  double cyclesU_ = 0, cyclesV_ = 0;
+  std::vector<double> edges_;  // upper end of each colour's band within one cycle, 0..1
+};
+
+struct Bricks : Common {
+  int rows = 8, bricksPerRow = 4;
+  Color mortar = Hex(0xD8D0C0);
+  int mortarWidth = 2;
+
+  Bricks() { colors = {Hex(0xA4553D), Hex(0x94503A), Hex(0xB0634A)}; }
+  template <class F>
+  static void DeclareFields(F& f) {
+    DeclareCommon(f);
+    f.Field("rows", &Bricks::rows)
+        .Field("bricksPerRow", &Bricks::bricksPerRow)
+        .Field("mortar", &Bricks::mortar)
+        .Field("mortarWidth", &Bricks::mortarWidth);
+  }
+  void Check(DescriptionReader& r) const {
+    bool counts = r.Range("rows", rows, 2, size / 4) & r.Range("bricksPerRow", bricksPerRow, 1, size / 4);
+    if (rows % 2 != 0) {
+      r.ErrorAt("rows", "must be even, so the bond continues across the edge, got " + std::to_string(rows));
+      counts = false;
+    }
+    if (counts) r.Range("mortarWidth", mortarWidth, 0, size / std::max(rows, bricksPerRow) - 1);
+  }
+  Color At(int x, int y) const {
+    const Cell row = CellAt(y, rows, size);
+    const int shift = row.index % 2 == 1 ? size / (2 * bricksPerRow) : 0;
+    const Cell brick = CellAt((x + shift) % size, bricksPerRow, size);
+    if (OnBorder(row, mortarWidth) || OnBorder(brick, mortarWidth)) return mortar;
+    return Pick(brick.index, row.index);
+  }
+};
+
+struct Checker : Common {
+  int cells = 8;
+
+  Checker() { colors = {Hex(0xF2F2F2), Hex(0x3A3A3A)}; }
+  template <class F>
+  static void DeclareFields(F& f) {
+    DeclareCommon(f);
+    f.Field("cells", &Checker::cells);
+  }
+  void Check(DescriptionReader& r) const {
+    if (r.Range("cells", cells, 1, size / 2) && cells % static_cast<int>(colors.size()) != 0)
+      r.ErrorAt("cells", "must be a multiple of the number of colours (" + std::to_string(colors.size()) +
+                             "), so they alternate across the edge, got " + std::to_string(cells));
+  }
+  Color At(int x, int y) const {
+    const int i = CellAt(x, cells, size).index + CellAt(y, cells, size).index;
+    return colors[static_cast<size_t>(i) % colors.size()];
+  }
+};
+
+struct Noise : Common {
+  int scale = 4, octaves = 4;
+
+  Noise() { colors = {Hex(0x8C9097), Hex(0xB5BAC1)}; }
+  template <class F>
+  static void DeclareFields(F& f) {
+    DeclareCommon(f);
+    f.Field("scale", &Noise::scale).Field("octaves", &Noise::octaves);
+  }
+  void Check(DescriptionReader& r) const {
+    r.Range("scale", scale, 1, size / 4);
+    r.Range("octaves", octaves, 1, 6);
+  }
+  Color At(int x, int y) const {
+    const float n = FractalNoise(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, size, scale, scale,
+                                 octaves, static_cast<uint32_t>(seed));
+    const float along = Stretched(n) * static_cast<float>(colors.size() - 1);
+    const size_t low = std::min(static_cast<size_t>(along), colors.size() - 2);
+    return Color::Lerp(colors[low], colors[low + 1], along - static_cast<float>(low));
+  }
+};
+
+// --- building -------------------------------------------------------------------------------
+
+template <class P>
+std::shared_ptr<Texture> Draw(P& p) {
+  if constexpr (requires { p.Prepare(); }) p.Prepare();
+  auto texture = std::make_shared<Texture>(Texture::Solid(Color::clear(), p.size, p.size));
+  uint8_t* out = texture->mutablePixels().data();
+  for (int y = 0; y < p.size; ++y)
+    for (int x = 0; x < p.size; ++x, out += 4) {
+      Color c = p.At(x, y);
+      if (p.mottle > 0) c = Shade(c, p.MottleAt(x, y));
+      out[0] = ToByte(c.r);
+      out[1] = ToByte(c.g);
+      out[2] = ToByte(c.b);
+      out[3] = ToByte(c.a);
+    }
+  return texture;
+}
+
+template <class P, size_t MinColors>
+Result<std::shared_ptr<Texture>, LoadErrors> Build(const nlohmann::json& j) {
+  DescriptionReader reader;
+  P p;
+  LoadFields(FieldsOf<P>(), &p, j, reader);
+  if (p.CheckCommon(reader, MinColors) && p.colors.size() >= MinColors) p.Check(reader);
+  if (!reader.problems.empty()) return reader.problems;
+  return Draw(p);
+}
+
+struct PatternEntry {
+  std::string_view name;
+  Result<std::shared_ptr<Texture>, LoadErrors> (*build)(const nlohmann::json&);
+};
+
+constexpr PatternEntry kPatterns[] = {
+    {"tiles", &Build<Tiles, 1>},   {"planks", &Build<Planks, 1>},   {"stripes", &Build<Stripes, 2>},
+    {"bricks", &Build<Bricks, 1>}, {"checker", &Build<Checker, 2>}, {"noise", &Build<Noise, 2>},
+};
+
+std::string PatternNames() {
+  std::string all;
+  for (const PatternEntry& p : kPatterns) all += (all.empty() ? "" : ", ") + std::string(p.name);
+  return all;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<Texture>, LoadErrors> ProceduralTexture::FromJson(const nlohmann::json& j) {
+  if (!j.is_object()) return LoadError{"", "/", std::string("expected an object, got ") + JsonTypeName(j)};
+  auto pattern = j.find("pattern");
+  if (pattern == j.end()) return LoadError{"", "/pattern", "missing (one of: " + PatternNames() + ")"};
+  if (!pattern->is_string())
+    return LoadError{"", "/pattern", std::string("expected a string, got ") + JsonTypeName(*pattern)};
+  const std::string name = pattern->get<std::string>();
+  for (const PatternEntry& p : kPatterns)
+    if (p.name == name) return p.build(j);
+  return LoadError{"", "/pattern", "unknown pattern \"" + name + "\" (one of: " + PatternNames() + ")"};
+}
+
+Result<std::shared_ptr<Texture>, LoadErrors> ProceduralTexture::Read(const DataPaths& paths, const std::string& name) {
+  const std::string file = DataPaths::DisplayName("textures", name, ".json");
+  auto path = paths.Resolve("textures", name, ".json");
+  if (!path) return LoadError{file, "", path.error().message};
+  auto j = ReadJsonFile(*path, file);
+  if (!j) return j.error();
+  auto texture = FromJson(*j);
+  if (texture) return texture;
+  LoadErrors inFile;
+  for (const LoadError& p : texture.error()) inFile.Add({file, p.path, p.message});
+  return inFile;
+}
+
+bool ProceduralTexture::HasDescription(const DataPaths& paths, const std::string& name) {
+  std::error_code ec;
+  return DataPaths::IsSafeName(name) && std::filesystem::exists(paths.root() / "textures" / (name + ".json"), ec);
+}
+
+}  // namespace engine
