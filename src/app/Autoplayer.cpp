@@ -21,6 +21,9 @@ namespace {
 constexpr int kEndScreenFrames = 30;
 // Enemies farther than this from the camera are not shot at yet (units).
 constexpr float kShootRange = 40;
+// With nothing to shoot, a tap on the ground ahead this often (frames), as a person paints
+// the grey level while the hero runs.
+constexpr int kPaintTapFrames = 15;
 
 bool Shown(const engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
 }  // namespace
@@ -56,7 +59,7 @@ void Autoplayer::BeforeFrame() {
   bool won = Shown(ui->screenWin.get());
   bool lost = Shown(ui->screenLoose.get());
   if (!won && !lost && shoot_ && Shown(ui->screenGame.get())) {
-    ShootNearestEnemy(*level);
+    if (!ShootNearestEnemy(*level)) PaintTheWayAhead();
     return;
   }
   if (tappedNext_ || !(won || lost)) return;
@@ -100,6 +103,18 @@ bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level) {
   if (bestDistance >= kShootRange) return false;
   engine::ScriptedPointer::Of(world_).Tap(best);
   return true;
+}
+
+void Autoplayer::PaintTheWayAhead() {
+  if (++framesSincePaintTap_ < kPaintTapFrames) return;
+  framesSincePaintTap_ = 0;
+  // Across the lower half of the screen (the ground in front of the hero), away from the
+  // buttons in the corners, in a spread that never repeats: the golden-ratio sequence.
+  paintPhase_ = paintPhase_ + 0.618034f;
+  paintPhase_ -= static_cast<float>(static_cast<int>(paintPhase_));
+  const float x = engine::Screen::width() * (0.25f + 0.5f * paintPhase_);
+  const float y = engine::Screen::height() * (0.33f + 0.15f * (1 - paintPhase_));
+  engine::ScriptedPointer::Of(world_).Tap({x, y});
 }
 
 bool Autoplayer::TapButtonOf(bool winScreen) {

@@ -1,6 +1,7 @@
 // Plays the game the way a person would, through the pointer: taps the start screen,
-// shoots by tapping on the nearest live enemy's body while the level is played, and on the
-// win or lose screen taps next. In idle mode it never shoots (the enemies win).
+// shoots by tapping on the nearest live enemy's body while the level is played (and, with
+// no enemy in view, taps the ground ahead now and then to paint it), and on the win or lose
+// screen taps next. In idle mode it never shoots (the enemies win).
 #pragma once
 
 #include "app/LevelReport.h"
@@ -27,6 +28,8 @@ class Autoplayer {
   bool TapButtonOf(bool winScreen);
   /// Queues a tap on the nearest live enemy's body in view; false when there is none.
   bool ShootNearestEnemy(const game::GameLevel& level);
+  /// Now and then, a tap on the ground ahead: paint where no enemy is to be shot.
+  void PaintTheWayAhead();
 
   engine::World& world_;
   const LevelReport& report_;
@@ -37,6 +40,8 @@ class Autoplayer {
   bool tappedNext_ = false;
   bool finishing_ = false;  // the last next tap is queued
   bool done_ = false;
+  int framesSincePaintTap_ = 0;
+  float paintPhase_ = 0;  // in [0, 1): where the next paint tap goes
   engine::ObjectId startedLevel_;  // ids, not addresses: a new level may reuse the old one's memory
 };
 
