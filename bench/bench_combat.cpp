@@ -126,14 +126,14 @@ class Gunner {
 
 struct GameScene {
   GameScene() : loader(world, DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data")) {
-    std::vector<std::string> errors;
-    if (!loader.LoadProjectSettings(errors)) Fail("project settings", errors);
-    GameObject* enemyTemplate = loader.GetTemplate("enemies/Ragdoll", errors);
-    if (!enemyTemplate) Fail("enemies/Ragdoll", errors);
+    if (auto settings = loader.LoadProjectSettings(); !settings) Fail("project settings", settings.error());
+    auto enemy = loader.GetTemplate("enemies/Ragdoll");
+    if (!enemy) Fail("enemies/Ragdoll", enemy.error());
+    GameObject* enemyTemplate = *enemy;
     for (const char* name : kBulletTemplates) {
-      GameObject* t = loader.GetTemplate(name, errors);
-      if (!t) Fail(name, errors);
-      bulletTemplates.push_back(t);
+      auto t = loader.GetTemplate(name);
+      if (!t) Fail(name, t.error());
+      bulletTemplates.push_back(*t);
     }
     GameObject* ground = world.CreateObject("Ground");
     ground->SetTag("Ground");
@@ -149,8 +149,8 @@ struct GameScene {
     }
     Refill();
   }
-  [[noreturn]] static void Fail(const char* what, const std::vector<std::string>& errors) {
-    std::fprintf(stderr, "bench_combat: cannot load %s: %s\n", what, errors.empty() ? "?" : errors.front().c_str());
+  [[noreturn]] static void Fail(const char* what, const LoadErrors& errors) {
+    std::fprintf(stderr, "bench_combat: cannot load %s: %s\n", what, errors.empty() ? "?" : errors.front().ToString().c_str());
     std::exit(1);
   }
 

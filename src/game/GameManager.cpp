@@ -31,12 +31,11 @@ void GameManager::Start() {
 }
 
 void GameManager::LoadGame() {
-  std::string why;
-  std::optional<PlayerAccount> stored = SaveLoad::LoadFromPreferences<PlayerAccount>(kSaveKey, &why);
-  if (!stored && engine::Prefs::HasKey(kSaveKey)) {
+  engine::Result<PlayerAccount> stored = SaveLoad::LoadFromPreferences<PlayerAccount>(kSaveKey);
+  if (!stored && !SaveLoad::IsNothingStored(stored.error())) {
     // Never lose what was there: the unreadable text moves aside before a new account.
-    Log::Error(engine::LogCategory::Game, "The saved account cannot be read (", why, "); it is kept under \"", kCorruptSaveKey,
-               "\" and a new account starts");
+    Log::Error(engine::LogCategory::Game, "The saved account cannot be read (", stored.error().ToString(),
+               "); it is kept under \"", kCorruptSaveKey, "\" and a new account starts");
     engine::Prefs::SetString(kCorruptSaveKey, engine::Prefs::GetString(kSaveKey));
   }
   playerAccount = stored ? std::make_unique<PlayerAccount>(*stored) : PlayerAccount::NewAccount();

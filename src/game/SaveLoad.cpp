@@ -4,9 +4,19 @@
 #include <fstream>
 #include <sstream>
 
-namespace game::SaveLoad::detail {
+#include "engine/core/Log.h"
 
+namespace game::SaveLoad {
+
+using engine::LoadError;
+using engine::Result;
 namespace fs = std::filesystem;
+
+LoadError NothingStored() { return {"", "", "nothing stored"}; }
+
+bool IsNothingStored(const LoadError& error) { return error == NothingStored(); }
+
+namespace detail {
 
 bool TryCreateFile(const std::string& path) {
   std::error_code ec;
@@ -27,33 +37,25 @@ bool TryCreateFile(const std::string& path) {
   return true;
 }
 
-bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+Result<void> WriteText(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::out | std::ios::trunc | std::ios::binary);
   f << text;
   f.close();
-  if (!f) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  if (!f) return LoadError{path, "", "cannot write the file"};
+  return {};
 }
 
-bool ReadText(const std::string& path, std::string& text, bool& exists, std::string* error) {
+Result<std::string> ReadText(const std::string& path) {
   std::error_code ec;
-  exists = fs::is_regular_file(path, ec);
-  if (!exists) return true;
+  if (!fs::is_regular_file(path, ec)) return NothingStored();
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
-  if (!f) {
-    if (error) *error = "cannot read " + path;
-    return false;
-  }
-  text = s.str();
-  return true;
+  if (!f) return LoadError{path, "", "cannot read the file"};
+  return s.str();
 }
 
-bool WriteBinaryString(const std::string& path, const std::string& text, std::string* error) {
+Result<void> WriteBinaryString(const std::string& path, const std::string& text) {
   std::string prefix;
   uint64_t n = text.size();
   do {
@@ -65,21 +67,14 @@ bool WriteBinaryString(const std::string& path, const std::string& text, std::st
   std::ofstream f(path, std::ios::out | std::ios::trunc | std::ios::binary);
   f << prefix << text;
   f.close();
-  if (!f) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  if (!f) return LoadError{path, "", "cannot write the file"};
+  return {};
 }
 
-bool ReadBinaryString(const std::string& path, std::string& text, bool& exists, std::string* error) {
+Result<std::string> ReadBinaryString(const std::string& path) {
   std::error_code ec;
-  exists = fs::is_regular_file(path, ec);
-  if (!exists) return true;
-  auto fail = [&](const std::string& why) {
-    if (error) *error = path + ": " + why;
-    return false;
-  };
+  if (!fs::is_regular_file(path, ec)) return NothingStored();
+  auto fail = [&](const std::string& why) { return LoadError{path, "", why}; };
   uint64_t size = fs::file_size(path, ec);
   std::ifstream f(path, std::ios::binary);
   if (ec || !f) return fail("cannot read the file");
@@ -97,10 +92,11 @@ bool ReadBinaryString(const std::string& path, std::string& text, bool& exists, 
   }
   if (length > size - prefixBytes) return fail("the length prefix says " + std::to_string(length) +
                                                " bytes, the file holds " + std::to_string(size - prefixBytes));
-  text.resize(length);
+  std::string text(length, '\0');
   f.read(text.data(), static_cast<std::streamsize>(length));
   if (static_cast<uint64_t>(f.gcount()) != length) return fail("the file is cut short");
-  return true;
+  return text;
 }
 
-}  // namespace game::SaveLoad::detail
+}  // namespace detail
+}  // namespace game::SaveLoad

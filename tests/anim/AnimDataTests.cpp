@@ -91,8 +91,9 @@ TEST_F(AnimDataTest, BrokenControllersNameFileAndPath) {
     EXPECT_TRUE(found) << "want: " << c[1] << "\ngot:" << Joined(problems);
     // The loader refuses the file with the same first problem.
     Assets fresh{DataPaths(root_)};
-    std::string error;
-    EXPECT_EQ(fresh.Get<AnimatorController>("Bad", error), nullptr) << c[1];
+    auto bad = fresh.Get<AnimatorController>("Bad");
+    EXPECT_EQ(bad.value_or(nullptr), nullptr) << c[1];
+    std::string error = bad ? "" : bad.error().ToString();
     EXPECT_NE(error.find("animations/controllers/Bad.json: "), std::string::npos) << error;
   }
 }
@@ -152,13 +153,12 @@ TEST_F(AnimDataTest, ValidDataPassesAndLengthDefaultsToTheLastKey) {
                                      "conditions": [ { "parameter": "Walk", "mode": "if" } ] } ] } ] })");
   auto problems = Validate();
   EXPECT_TRUE(problems.empty()) << Joined(problems);
-  std::string error;
-  auto walk = assets_->Get<AnimationClip>("enemy/Walk", error);
-  ASSERT_TRUE(walk) << error;
-  EXPECT_FLOAT_EQ(walk->length, 0.8f);
-  auto soldier = assets_->Get<AnimatorController>("enemy/Soldier", error);
-  ASSERT_TRUE(soldier) << error;
-  EXPECT_EQ(soldier->layers[0].states[1].clip, walk) << "clips are shared assets";
+  auto walk = assets_->Get<AnimationClip>("enemy/Walk");
+  ASSERT_TRUE(walk) << walk.error().ToString();
+  EXPECT_FLOAT_EQ((*walk)->length, 0.8f);
+  auto soldier = assets_->Get<AnimatorController>("enemy/Soldier");
+  ASSERT_TRUE(soldier) << soldier.error().ToString();
+  EXPECT_EQ((*soldier)->layers[0].states[1].clip, *walk) << "clips are shared assets";
 }
 
 TEST_F(AnimDataTest, ComponentsLoadTheirAssetsFromScenes) {
@@ -170,9 +170,9 @@ TEST_F(AnimDataTest, ComponentsLoadTheirAssetsFromScenes) {
     { "name": "Badge", "components": [ { "type": "Animation", "clip": "good", "clips": ["good"],
                                          "playAutomatically": false, "wrapMode": "ClampForever" } ] } ] })");
   DataLoader loader(world, DataPaths(root_));
-  std::vector<GameObject*> roots;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(loader.LoadScene("Test", roots, errors)) << Joined(errors);
+  auto scene = loader.LoadScene("Test");
+  ASSERT_TRUE(scene) << scene.error().Joined().ToString();
+  std::vector<GameObject*> roots = *scene;
   auto* animator = roots[0]->GetComponent<Animator>();
   ASSERT_TRUE(animator && animator->controller);
   EXPECT_EQ(animator->controller->name, "door");
@@ -185,8 +185,9 @@ TEST_F(AnimDataTest, ComponentsLoadTheirAssetsFromScenes) {
 
   Write("scenes/Test.json",
         R"({ "objects": [ { "name": "Door", "components": [ { "type": "Animator", "controller": "nope" } ] } ] })");
-  errors.clear();
-  EXPECT_FALSE(loader.LoadScene("Test", roots, errors));
+  auto refused = loader.LoadScene("Test");
+  EXPECT_FALSE(refused);
+  std::vector<std::string> errors = refused ? std::vector<std::string>{} : refused.error().Lines();
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("/objects/0/components/0/controller: \"nope\": no file animations/controllers/nope.json"),
             std::string::npos)

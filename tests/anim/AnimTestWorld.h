@@ -55,17 +55,15 @@ class AnimTest : public ::testing::Test {
   }
   std::shared_ptr<const AnimationClip> Clip(const std::string& name, const std::string& json) {
     Write("animations/clips/" + name + ".json", json);
-    std::string error;
-    auto clip = assets_->Get<AnimationClip>(name, error);
-    EXPECT_TRUE(clip) << error;
-    return clip;
+    auto clip = assets_->Get<AnimationClip>(name);
+    EXPECT_TRUE(clip) << clip.error().ToString();
+    return clip.value_or(nullptr);
   }
   std::shared_ptr<const AnimatorController> Controller(const std::string& name, const std::string& json) {
     Write("animations/controllers/" + name + ".json", json);
-    std::string error;
-    auto c = assets_->Get<AnimatorController>(name, error);
-    EXPECT_TRUE(c) << error;
-    return c;
+    auto c = assets_->Get<AnimatorController>(name);
+    EXPECT_TRUE(c) << c.error().ToString();
+    return c.value_or(nullptr);
   }
 
   /// A live object with an Animator playing controller (and an event log).

@@ -13,8 +13,8 @@ TEST(SampleScene, CratesSettleOnTheFloorAndTheNoCollisionCrateFallsThrough) {
   app::RegisterAllComponents();
   World world(3);
   DataLoader loader(world, DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data"));
-  std::vector<std::string> errors;
-  ASSERT_TRUE(loader.LoadProjectSettings(errors)) << errors.front();
+  auto settings = loader.LoadProjectSettings();
+  ASSERT_TRUE(settings) << settings.error().Joined().ToString();
   loader.InstallAsSceneLoader();
   ASSERT_TRUE(world.LoadSceneNow("Sample"));
   for (int i = 0; i < 240; ++i) world.Step(1.0 / 60);

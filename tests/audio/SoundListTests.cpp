@@ -230,9 +230,9 @@ TEST_F(SoundFolder, ClipsLoadByNameOnceAndAsSourceFieldsOfScenes) {
   World world;
   AudioSystem::Of(world, false);
   DataLoader loader(world, DataPaths(root_));
-  std::vector<std::string> errors;
-  std::vector<GameObject*> roots;
-  ASSERT_TRUE(loader.LoadScene("Room", roots, errors)) << errors.front();
+  auto room = loader.LoadScene("Room");
+  ASSERT_TRUE(room) << room.error().Joined().ToString();
+  std::vector<GameObject*> roots = *room;
   auto* a = roots[0]->GetComponent<AudioSource>();
   auto* b = roots[1]->GetComponent<AudioSource>();
   ASSERT_TRUE(a->clip);
@@ -247,13 +247,16 @@ TEST_F(SoundFolder, ClipsLoadByNameOnceAndAsSourceFieldsOfScenes) {
 
   // Changing the file on disk changes nothing: the list was read once for this folder.
   Write("sounds.json", R"({ "clips": {} })");
-  std::string error;
-  EXPECT_TRUE(loader.assets().Get<AudioClip>("beep", error));
-  EXPECT_EQ(loader.assets().Get<AudioClip>("bad", error), nullptr);
+  EXPECT_TRUE(loader.assets().Get<AudioClip>("beep"));
+  auto bad = loader.assets().Get<AudioClip>("bad");
+  EXPECT_EQ(bad.value_or(nullptr), nullptr);
+  std::string error = bad ? "" : bad.error().ToString();
   EXPECT_NE(error.find("sounds.json: /clips/bad/layers/0/freq: 0 is out of range"), std::string::npos) << error;
 
   Write("scenes/Wrong.json", R"({ "objects": [ { "components": [ { "type": "AudioSource", "clip": "boop" } ] } ] })");
-  EXPECT_FALSE(loader.LoadScene("Wrong", roots, errors));
+  auto wrong = loader.LoadScene("Wrong");
+  EXPECT_FALSE(wrong);
+  std::vector<std::string> errors = wrong ? std::vector<std::string>{""} : wrong.error().Lines();
   EXPECT_NE(errors.back().find("/objects/0/components/0/clip: \"boop\": no clip \"boop\" in sounds.json"),
             std::string::npos)
       << errors.back();

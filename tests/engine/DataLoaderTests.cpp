@@ -78,11 +78,10 @@ class DataLoaderTest : public ::testing::Test {
   void SetUp() override {
     ComponentRegistry::Register<Mover>("Mover");
     ComponentRegistry::Register<Painter>("Painter");
-    Assets::RegisterLoader<Tint>([](Assets&, const std::string& name, std::string& error) -> std::shared_ptr<const Tint> {
+    Assets::RegisterLoader<Tint>([](Assets&, const std::string& name) -> Result<std::shared_ptr<const Tint>> {
       ++tintLoads;
-      if (name == "red") return std::make_shared<Tint>(Tint{Color::red()});
-      error = "no such tint";
-      return nullptr;
+      if (name == "red") return std::make_shared<const Tint>(Tint{Color::red()});
+      return LoadError{"", "", "no such tint"};
     });
     std::string tmpl = (fs::temp_directory_path() / "splashrush-data-XXXXXX").string();
     root_ = ::mkdtemp(tmpl.data());
@@ -94,8 +93,8 @@ class DataLoaderTest : public ::testing::Test {
       "components": [ { "type": "Mover", "target": "Barrel/Muzzle", "speed": 3 } ],
       "children": [ { "name": "Barrel", "children": [ { "name": "Muzzle" } ] } ] })");
     loader_ = std::make_unique<DataLoader>(world_, DataPaths(root_));
-    std::vector<std::string> errors;
-    ASSERT_TRUE(loader_->LoadProjectSettings(errors)) << errors.front();
+    auto settings = loader_->LoadProjectSettings();
+    ASSERT_TRUE(settings) << settings.error().Joined().ToString();
   }
   void TearDown() override {
     loader_.reset();
@@ -108,11 +107,10 @@ class DataLoaderTest : public ::testing::Test {
   /// Loads scenes/NAME.json; returns the errors (empty on success).
   std::vector<std::string> LoadScene(const std::string& text, std::vector<GameObject*>* roots = nullptr) {
     Write("scenes/Test.json", text);
-    std::vector<GameObject*> r;
-    std::vector<std::string> errors;
-    bool ok = loader_->LoadScene("Test", r, errors);
-    EXPECT_EQ(ok, errors.empty());
-    if (roots) *roots = r;
+    auto scene = loader_->LoadScene("Test");
+    std::vector<std::string> errors = scene ? std::vector<std::string>{} : scene.error().Lines();
+    EXPECT_EQ(scene.ok(), errors.empty());
+    if (roots) *roots = scene.value_or({});
     return errors;
   }
 

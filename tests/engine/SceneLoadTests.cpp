@@ -12,19 +12,18 @@ class SceneLoadTest : public EngineTest {
   using Builder = std::function<void(World&, std::vector<GameObject*>& roots)>;
 
   void SetUp() override {
-    world.SetSceneLoader([this](World& w, const std::string& name, std::vector<GameObject*>& roots,
-                                std::string& error) {
+    world.SetSceneLoader([this](World& w, const std::string& name) -> Result<std::vector<GameObject*>, LoadErrors> {
       auto it = scenes.find(name);
       if (it == scenes.end()) {
         // Built halfway, then found wanting: the loader removes what it made.
         GameObject* partial = w.CreateDormantObject("Partial");
         partial->AddComponent<Probe>();
         w.DeleteDormant(partial);
-        error = "no scene file \"" + name + "\"";
-        return false;
+        return LoadError{"", "", "no scene file \"" + name + "\""};
       }
+      std::vector<GameObject*> roots;
       it->second(w, roots);
-      return true;
+      return roots;
     });
     world.sceneLoaded += [this](const std::string& name) { calls.push_back("loaded " + name); };
 

@@ -76,13 +76,12 @@ TEST_F(SceneSingletonTest, EachWorldHasItsOwnInstance) {
 
 TEST_F(SceneSingletonTest, APersistentInstanceOutlivesSceneLoadsAndASceneOneIsReplaced) {
   // Every scene brings its own copy of both, as scenes made to be played alone do.
-  world.SetSceneLoader([](World& w, const std::string&, std::vector<GameObject*>& roots, std::string&) {
+  world.SetSceneLoader([](World& w, const std::string&) -> Result<std::vector<GameObject*>, LoadErrors> {
     GameObject* keeperCopy = w.CreateDormantObject("KeeperCopy");
     keeperCopy->AddComponent<Keeper>();
     GameObject* sceneSingle = w.CreateDormantObject("SceneSingle");
     sceneSingle->AddComponent<Destroying>();
-    roots = {keeperCopy, sceneSingle};
-    return true;
+    return std::vector<GameObject*>{keeperCopy, sceneSingle};
   });
   auto* keeper = Make<Keeper>("Keeper");
   Make<Destroying>("OldSceneSingle");

@@ -19,19 +19,14 @@ class GameManagerTest : public game_testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     // Scenes "L0".."L4": a level with a short route and a UI root.
-    world().SetSceneLoader([this](engine::World& w, const std::string& name, std::vector<GameObject*>& roots,
-                                  std::string& error) {
-      if (name.size() != 2 || name[0] != 'L') {
-        error = "no scene " + name;
-        return false;
-      }
+    world().SetSceneLoader([this](engine::World& w,
+                                  const std::string& name) -> engine::Result<std::vector<GameObject*>, engine::LoadErrors> {
+      if (name.size() != 2 || name[0] != 'L') return engine::LoadError{"", "", "no scene " + name};
       LevelBuilder b(w, "Level " + name);
       b.AddWaypoint({0, 0, 0});
       b.AddWaypoint({0, 0, 3});
       for (int i = 0; i < 3; ++i) b.AddEnemy("Effects");  // decoys, not registered
-      roots.push_back(b.root);
-      roots.push_back(game_testing::BuildUi(w).root);
-      return true;
+      return std::vector<GameObject*>{b.root, game_testing::BuildUi(w).root};
     });
     game_testing::MakePrefabs(world());
   }

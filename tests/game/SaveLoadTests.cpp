@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GameTestWorld.h"
+#include "engine/core/Log.h"
 #include "game/GameManager.h"
 #include "game/PlayerAccount.h"
 #include "game/SaveLoad.h"
@@ -52,9 +53,58 @@ TEST_F(SaveLoadTest, FileVariantsCreateFoldersAndRefuseBadLengthPrefixes) {
 
   // A prefix claiming 2^28 bytes in a tiny file: an error, not a huge allocation.
   std::ofstream(bin, std::ios::binary | std::ios::trunc) << "\x80\x80\x80\x80\x01{}";
-  std::string error;
-  EXPECT_FALSE(SaveLoad::LoadFromBinaryFile<PlayerAccount>(bin, &error));
+  auto refused = SaveLoad::LoadFromBinaryFile<PlayerAccount>(bin);
+  EXPECT_FALSE(refused);
+  std::string error = refused ? "" : refused.error().ToString();
   EXPECT_NE(error.find("length prefix"), std::string::npos) << error;
+}
+
+TEST_F(SaveLoadTest, NothingStoredIsToldApartFromAnUnreadableValue) {
+  engine::Prefs::SetString("save", "{ not json");
+  const std::string text = (dir_ / "account.json").string();
+  std::ofstream(text) << R"({"level": "high"})";
+  const std::string bin = (dir_ / "account.dat").string();
+  std::ofstream(bin, std::ios::binary) << "\x02[]";
+  struct Case {
+    const char* store;
+    engine::Result<PlayerAccount> missing, unreadable;
+    std::string file;  // named by the unreadable one's error
+  };
+  const Case cases[] = {
+      {"preferences", SaveLoad::LoadFromPreferences<PlayerAccount>("nothing-here"),
+       SaveLoad::LoadFromPreferences<PlayerAccount>("save"), ""},
+      {"text file", SaveLoad::LoadFromTextFile<PlayerAccount>((dir_ / "none.json").string()),
+       SaveLoad::LoadFromTextFile<PlayerAccount>(text), text},
+      {"binary file", SaveLoad::LoadFromBinaryFile<PlayerAccount>((dir_ / "none.dat").string()),
+       SaveLoad::LoadFromBinaryFile<PlayerAccount>(bin), bin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store);
+    ASSERT_FALSE(c.missing);
+    EXPECT_TRUE(SaveLoad::IsNothingStored(c.missing.error())) << c.missing.error().ToString();
+    ASSERT_FALSE(c.unreadable);
+    EXPECT_FALSE(SaveLoad::IsNothingStored(c.unreadable.error()));
+    EXPECT_FALSE(c.unreadable.error().message.empty());
+    EXPECT_EQ(c.unreadable.error().file, c.file);
+  }
+}
+
+struct Note {
+  std::string text;
+};
+void to_json(nlohmann::ordered_json& j, const Note& n) { j = nlohmann::ordered_json{{"text", n.text}}; }
+
+TEST_F(SaveLoadTest, ARecordThatCannotBecomeJsonIsAnErrorAndLeavesTheStoreAlone) {
+  const Note notUtf8{"\xff"};
+  engine::Prefs::SetString("note", "kept");
+  auto saved = SaveLoad::SaveToPreferences("note", notUtf8);
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().message.find("UTF-8"), std::string::npos) << saved.error().ToString();
+  EXPECT_EQ(engine::Prefs::GetString("note"), "kept");
+  const std::string path = (dir_ / "notes" / "note.json").string();
+  EXPECT_FALSE(SaveLoad::SaveToTextFile(path, notUtf8));
+  EXPECT_FALSE(SaveLoad::SaveToBinaryFile(path, notUtf8));
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(SaveLoadTest, TryCreateFileLeavesAnExistingFileAlone) {
@@ -77,6 +127,32 @@ TEST_F(SaveLoadTest, UnreadableSavedAccountIsKeptAsideAndANewOneStarts) {
   EXPECT_EQ(gm->playerAccount->level, 0);
   EXPECT_EQ(engine::Prefs::GetString("save.corrupt"), "{ not json");
   EXPECT_EQ(PlayerAccount::Account(), gm->playerAccount.get());
+}
+
+TEST_F(SaveLoadTest, OnlyAnUnreadableSavedAccountIsLogged) {
+  struct Case {
+    const char* stored;  // nullptr: nothing under the key
+    size_t errorLines;
+    int level;
+  };
+  const Case cases[] = {{nullptr, 0, 0}, {R"({"level": 2})", 0, 2}, {"[3]", 1, 0}};
+  auto* gm = world().CreateObject("Manager")->AddComponent<game::GameManager>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
+    engine::Prefs::DeleteAll();
+    if (c.stored) engine::Prefs::SetString("save", c.stored);
+    std::vector<std::string> errors;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view line) {
+      if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    gm->LoadGame();
+    engine::Log::RemoveSink(sink);
+    ASSERT_EQ(errors.size(), c.errorLines);
+    for (const std::string& line : errors)
+      EXPECT_NE(line.find("The saved account cannot be read ("), std::string::npos) << line;
+    EXPECT_EQ(engine::Prefs::HasKey("save.corrupt"), c.errorLines > 0);
+    EXPECT_EQ(gm->playerAccount->level, c.level);
+  }
 }
 
 TEST_F(SaveLoadTest, ResetChangesNothingStoredUntilTheNextSave) {

@@ -24,15 +24,15 @@ class ShippedData {
     engine::RegisterPhysicsComponents();
     engine::RegisterRenderComponents();
     packages::RegisterRagdollComponents();
-    std::vector<std::string> errors;
-    EXPECT_TRUE(loader_.LoadProjectSettings(errors)) << (errors.empty() ? "" : errors.front());
+    auto settings = loader_.LoadProjectSettings();
+    EXPECT_TRUE(settings) << (settings ? "" : settings.error().Joined().ToString());
   }
 
   /// templates/<name>, or null (and a failure) when it cannot load.
   engine::GameObject* Template(const std::string& name) {
-    std::vector<std::string> errors;
-    engine::GameObject* t = loader_.GetTemplate(name, errors);
-    EXPECT_NE(t, nullptr) << name << ": " << (errors.empty() ? "" : errors.front());
+    auto root = loader_.GetTemplate(name);
+    engine::GameObject* t = root.value_or(nullptr);
+    EXPECT_NE(t, nullptr) << name << ": " << (root ? "" : root.error().Joined().ToString());
     return t;
   }
 

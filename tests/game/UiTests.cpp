@@ -83,9 +83,9 @@ TEST_F(UiTest, KillMessagesShowOneAtATimeAndRestartTheirAnimation) {
   std::ofstream(dir_ / "animations/controllers/Message.json")
       << R"({ "layers": [ { "states": [ { "name": "Idle" }, { "name": "Show", "clip": "Pop" } ] } ] })";
   engine::DataLoader loader(world(), engine::DataPaths(dir_));
-  std::string error;
-  auto controller = loader.assets().Get<engine::AnimatorController>("Message", error);
-  ASSERT_TRUE(controller) << error;
+  auto loaded = loader.assets().Get<engine::AnimatorController>("Message");
+  ASSERT_TRUE(loaded) << loaded.error().ToString();
+  std::shared_ptr<const engine::AnimatorController> controller = *loaded;
 
   GameObject* root = world().CreateDormantObject("Messages");
   auto* messages = root->AddComponent<UIGameMessage>();

@@ -49,9 +49,9 @@ class MaterialTest : public ::testing::Test {
     fs::remove_all(root_);
   }
   void Write(const std::string& file, const std::string& text) { std::ofstream(root_ / file) << text; }
-  std::shared_ptr<const Material> Load(const std::string& text, std::string& error) {
+  Result<std::shared_ptr<const Material>> Load(const std::string& text) {
     Write("materials/M.json", text);
-    return loader_->assets().Get<Material>("M", error);
+    return loader_->assets().Get<Material>("M");
   }
 
   fs::path root_;
@@ -60,12 +60,11 @@ class MaterialTest : public ::testing::Test {
 };
 
 TEST_F(MaterialTest, LoadsEveryPropertyKind) {
-  std::string error;
-  auto m = Load(R"({ "shader": "lit", "properties": {
+  auto loaded = Load(R"({ "shader": "lit", "properties": {
       "_BaseColor": [1, 0.5, 0.25], "_EmissionColor": "#FF000080", "_Smoothness": 0.7, "_Fill": 0.25,
-      "_HitPosition": [1, 2, 3, 4], "_BaseMap": "Stripes" } })",
-                error);
-  ASSERT_TRUE(m) << error;
+      "_HitPosition": [1, 2, 3, 4], "_BaseMap": "Stripes" } })");
+  ASSERT_TRUE(loaded) << loaded.error().ToString();
+  std::shared_ptr<const Material> m = *loaded;
   EXPECT_EQ(m->name, "M");
   EXPECT_EQ(m->shader, ShaderKind::Lit);
   EXPECT_EQ(m->GetColor(Material::BaseColor), Color(1, 0.5f, 0.25f, 1));
@@ -84,8 +83,8 @@ TEST_F(MaterialTest, LoadsEveryPropertyKind) {
   EXPECT_EQ(m->GetFloat(Material::BaseColor, -1.0f), -1.0f);
   EXPECT_FALSE(m->GetTexture(Material::EmissionMap));
   // One shared asset per name.
-  auto again = loader_->assets().Get<Material>("M", error);
-  EXPECT_EQ(again.get(), m.get());
+  auto again = loader_->assets().Get<Material>("M");
+  EXPECT_EQ(again.value_or(nullptr).get(), m.get());
 }
 
 TEST_F(MaterialTest, BadFilesNameTheFileAndThePath) {
@@ -111,8 +110,9 @@ TEST_F(MaterialTest, BadFilesNameTheFileAndThePath) {
     World world;
     DataLoader loader(world, DataPaths(root_));  // a fresh cache: failures are remembered
     Write("materials/M.json", c.text);
-    std::string error;
-    EXPECT_FALSE(loader.assets().Get<Material>("M", error));
+    auto material = loader.assets().Get<Material>("M");
+    EXPECT_FALSE(material);
+    std::string error = material ? "" : material.error().ToString();
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
 }
@@ -165,9 +165,9 @@ TEST_F(MaterialTest, SceneFieldsLoadMeshesAndMaterialsByName) {
   Write("scenes/S.json", R"({ "objects": [
       { "name": "Crate", "components": [ { "type": "MeshRenderer", "mesh": "box", "materials": ["Red"] } ] },
       { "name": "Sun", "components": [ { "type": "Light", "intensity": 0.8, "ambientColor": [0.1, 0.2, 0.3] } ] } ] })");
-  std::vector<GameObject*> roots;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(loader_->LoadScene("S", roots, errors)) << errors.front();
+  auto scene = loader_->LoadScene("S");
+  ASSERT_TRUE(scene) << scene.error().Joined().ToString();
+  std::vector<GameObject*> roots = *scene;
   auto* r = roots[0]->GetComponent<MeshRenderer>();
   ASSERT_TRUE(r && r->mesh);
   EXPECT_EQ(r->mesh->triangleCount(), 12);
@@ -175,8 +175,9 @@ TEST_F(MaterialTest, SceneFieldsLoadMeshesAndMaterialsByName) {
   EXPECT_FLOAT_EQ(roots[1]->GetComponent<Light>()->intensity, 0.8f);
 
   Write("scenes/T.json", R"({ "objects": [ { "name": "X", "components": [ { "type": "MeshRenderer", "mesh": "teapot" } ] } ] })");
-  errors.clear();
-  EXPECT_FALSE(loader_->LoadScene("T", roots, errors));
+  auto refused = loader_->LoadScene("T");
+  EXPECT_FALSE(refused);
+  std::vector<std::string> errors = refused ? std::vector<std::string>{} : refused.error().Lines();
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("unknown mesh \"teapot\""), std::string::npos) << errors[0];
   for (GameObject* root : roots) world_.DeleteDormant(root);

@@ -204,15 +204,14 @@ TEST_F(ButtonTest, ClickHandlersMayDestroyTheButtonOrReplaceTheScene) {
   // A handler that replaces the scene at once deletes its own button while it runs; a
   // second tap in the same frame already reaches the new scene's button.
   int newClicks = 0;
-  world.SetSceneLoader([&](World& w, const std::string&, std::vector<GameObject*>& roots, std::string&) {
+  world.SetSceneLoader([&](World& w, const std::string&) -> Result<std::vector<GameObject*>, LoadErrors> {
     GameObject* root = w.CreateDormantObject("Canvas");
     root->AddComponent<Canvas>();
     GameObject* o = w.CreateDormantObject("Next", &root->transform());
     AddRect(o, {0, 0}, {0, 0}, {0.5f, 0.5f}, kInside, {400, 200});
     o->AddComponent<Image>();
     o->AddComponent<Button>()->onClick += [&] { ++newClicks; };
-    roots.push_back(root);
-    return true;
+    return std::vector<GameObject*>{root};
   });
   Button* swap = MakeButton("Swap", canvas, kInside, {400, 200});
   swap->onClick += [&] { world.LoadSceneNow("Next"); };

@@ -26,8 +26,8 @@ class UiDataTest : public UiWorld {
     fs::create_directories(root_ / "scenes");
     Write("project.json", R"({ "tags": [] })");
     loader_ = std::make_unique<DataLoader>(world, DataPaths(root_));
-    std::vector<std::string> errors;
-    ASSERT_TRUE(loader_->LoadProjectSettings(errors)) << errors.front();
+    auto settings = loader_->LoadProjectSettings();
+    ASSERT_TRUE(settings) << settings.error().Joined().ToString();
   }
   void TearDown() override {
     loader_.reset();
@@ -137,11 +137,11 @@ TEST_F(UiDataTest, BadValuesNameTheirPath) {
   };
   for (const auto& c : cases) {
     Write("scenes/Bad.json", std::string(R"({ "objects": [ { "name": "UI", "components": [ )") + c.component + " ] } ] }");
-    std::vector<GameObject*> roots;
-    std::vector<std::string> errors;
-    EXPECT_FALSE(loader_->LoadScene("Bad", roots, errors)) << c.component;
+    auto scene = loader_->LoadScene("Bad");
+    EXPECT_FALSE(scene) << c.component;
     std::string all;
-    for (const auto& e : errors) all += e + "\n";
+    if (!scene)
+      for (const std::string& e : scene.error().Lines()) all += e + "\n";
     EXPECT_NE(all.find(c.error), std::string::npos) << "wanted: " << c.error << "\ngot: " << all;
   }
 }

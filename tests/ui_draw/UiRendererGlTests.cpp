@@ -160,17 +160,14 @@ TEST_F(UiRendererGlTest, LaterGraphicsBlendOverEarlierOnes) {
 
 TEST_F(UiRendererGlTest, SpritesAreSampledRightSideUpAndMissingOnesArePlain) {
   // A 2x2 sprite: bottom row red, green; top row blue, white (rows bottom to top).
-  Assets::RegisterLoader<Texture>([](Assets&, const std::string& name, std::string& error) -> std::shared_ptr<const Texture> {
-    if (name != "ui/quad") {
-      error = "no such texture";
-      return nullptr;
-    }
+  Assets::RegisterLoader<Texture>([](Assets&, const std::string& name) -> Result<std::shared_ptr<const Texture>> {
+    if (name != "ui/quad") return LoadError{"", "", "no such texture"};
     auto t = std::make_shared<Texture>(Texture::Solid(Color::black(), 2, 2));
     t->SetPixel(0, 0, Color::red());
     t->SetPixel(1, 0, Color::green());
     t->SetPixel(0, 1, Color::blue());
     t->SetPixel(1, 1, Color::white());
-    return t;
+    return std::shared_ptr<const Texture>(std::move(t));
   });
   Rect("Sprite", {0, 0}, {0.5f, 1})->AddComponent<Image>()->sprite = "ui/quad";
   auto* missing = Rect("Missing", {0.5f, 0}, {1, 1})->AddComponent<Image>();
@@ -195,9 +192,8 @@ TEST_F(UiRendererGlTest, SpritesAreSampledRightSideUpAndMissingOnesArePlain) {
   EXPECT_TRUE(Near(At(240, 80), {255, 255, 0, 255})) << "a missing sprite draws its colour";
   ASSERT_EQ(warnings.size(), 1u) << "reported once, not every frame";
   EXPECT_NE(warnings[0].find("ui/nothing"), std::string::npos) << warnings[0];
-  Assets::RegisterLoader<Texture>([](Assets&, const std::string&, std::string& error) -> std::shared_ptr<const Texture> {
-    error = "no textures in this test";
-    return nullptr;
+  Assets::RegisterLoader<Texture>([](Assets&, const std::string&) -> Result<std::shared_ptr<const Texture>> {
+    return LoadError{"", "", "no textures in this test"};
   });
 }
 

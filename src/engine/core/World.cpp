@@ -318,16 +318,6 @@ void World::UnloadScene() {
     if (GameObject* g = root.get()) DestroyNow(*g);
 }
 
-void World::SetSceneLoader(StringErrorSceneLoaderFn loader) {
-  SetSceneLoader([loader = std::move(loader)](World& world,
-                                              const std::string& name) -> Result<std::vector<GameObject*>, LoadErrors> {
-    std::vector<GameObject*> roots;
-    std::string error;
-    if (loader(world, name, roots, error)) return roots;
-    return LoadError{"", "", error};
-  });
-}
-
 bool World::LoadSceneNow(const std::string& name) {
   if (!sceneLoader_) {
     Log::Error(LogCategory::Data, "Scene \"", name, "\" not loaded: no scene loader is installed");

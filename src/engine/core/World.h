@@ -39,9 +39,6 @@ class EngineSystem {
 /// Builds the objects of a named scene, not yet live, and returns its roots; on failure
 /// every problem (and nothing is left behind).
 using SceneLoaderFn = std::function<Result<std::vector<GameObject*>, LoadErrors>(World&, const std::string& name)>;
-/// The older form: false with the reason in error. Kept for callers not yet moved over.
-using StringErrorSceneLoaderFn =
-    std::function<bool(World&, const std::string& name, std::vector<GameObject*>& roots, std::string& error)>;
 
 class World {
  public:
@@ -95,8 +92,6 @@ class World {
 
   // --- scenes ---
   void SetSceneLoader(SceneLoaderFn loader) { sceneLoader_ = std::move(loader); }
-  void SetSceneLoader(StringErrorSceneLoaderFn loader);
-  void SetSceneLoader(std::nullptr_t) { sceneLoader_ = nullptr; }
   /// Replaces the open scene at the end of this frame.
   void LoadScene(std::string name) { pendingScene_ = std::move(name); }
   /// Replaces the open scene now; false (current scene kept) when it cannot be loaded.

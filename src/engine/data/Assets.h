@@ -25,10 +25,6 @@ class Assets {
  public:
   template <class T>
   using Loader = std::function<Result<std::shared_ptr<const T>>(Assets& assets, const std::string& name)>;
-  /// The older form: nullptr with the reason in error. Kept for callers not yet moved over.
-  template <class T>
-  using StringErrorLoader =
-      std::function<std::shared_ptr<const T>(Assets& assets, const std::string& name, std::string& error)>;
 
   explicit Assets(DataPaths paths) : paths_(std::move(paths)) {}
 
@@ -39,23 +35,11 @@ class Assets {
   /// null on success.
   template <class T>
   Result<std::shared_ptr<const T>> Get(const std::string& name);
-  /// Same, as nullptr with the reason's text in error.
-  template <class T>
-  std::shared_ptr<const T> Get(const std::string& name, std::string& error);
 
   /// How assets of type T are loaded (one loader per type; the last registration wins).
   template <class T>
   static void RegisterLoader(Loader<T> loader) {
     Loaders()[std::type_index(typeid(T))] = std::make_shared<Loader<T>>(std::move(loader));
-  }
-  template <class T>
-  static void RegisterLoader(StringErrorLoader<T> loader) {
-    RegisterLoader<T>(Loader<T>(
-        [loader = std::move(loader)](Assets& assets, const std::string& name) -> Result<std::shared_ptr<const T>> {
-          std::string error;
-          if (auto asset = loader(assets, name, error)) return asset;
-          return LoadError{"", "", error};
-        }));
   }
   template <class T>
   static bool HasLoader() {
@@ -91,17 +75,6 @@ Result<std::shared_ptr<const T>> Assets::Get(const std::string& name) {
   entry.error = asset ? LoadError{} : asset.error();
   if (entry.error.ToString().empty()) entry.error.message = "not available";
   return entry.error;
-}
-
-template <class T>
-std::shared_ptr<const T> Assets::Get(const std::string& name, std::string& error) {
-  auto asset = Get<T>(name);
-  if (asset) {
-    error.clear();
-    return *asset;
-  }
-  error = asset.error().ToString();
-  return nullptr;
 }
 
 }  // namespace engine

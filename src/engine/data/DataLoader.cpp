@@ -4,14 +4,6 @@
 #include "engine/data/ProjectSettingsFile.h"
 
 namespace engine {
-namespace {
-
-void AppendLines(const LoadErrors& from, std::vector<std::string>& to) {
-  for (const LoadError& e : from) to.push_back(e.ToString());
-}
-
-}  // namespace
-
 DataLoader::DataLoader(World& world, DataPaths paths) : world_(world), paths_(std::move(paths)) {}
 
 DataLoader::~DataLoader() {
@@ -97,29 +89,6 @@ Result<GameObject*> DataLoader::Template(const std::string& name, bool asInstanc
 
 void DataLoader::InstallAsSceneLoader() {
   world_.SetSceneLoader([this](World&, const std::string& name) { return LoadScene(name); });
-}
-
-bool DataLoader::LoadProjectSettings(std::vector<std::string>& errors) {
-  auto settings = LoadProjectSettings();
-  if (!settings) AppendLines(settings.error(), errors);
-  return settings.ok();
-}
-
-bool DataLoader::LoadScene(const std::string& name, std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
-  auto scene = LoadScene(name);
-  if (!scene) {
-    AppendLines(scene.error(), errors);
-    return false;
-  }
-  roots = std::move(*scene);
-  return true;
-}
-
-GameObject* DataLoader::GetTemplate(const std::string& name, std::vector<std::string>& errors) {
-  auto root = GetTemplate(name);
-  if (root) return *root;
-  AppendLines(root.error(), errors);
-  return nullptr;
 }
 
 }  // namespace engine

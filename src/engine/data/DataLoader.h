@@ -38,12 +38,6 @@ class DataLoader {
   /// Makes World::LoadScene use this loader.
   void InstallAsSceneLoader();
 
-  // The older forms: false or nullptr, with each problem's text appended to errors. Kept
-  // for callers not yet moved over.
-  bool LoadProjectSettings(std::vector<std::string>& errors);
-  bool LoadScene(const std::string& name, std::vector<GameObject*>& roots, std::vector<std::string>& errors);
-  GameObject* GetTemplate(const std::string& name, std::vector<std::string>& errors);
-
  private:
   Result<GameObject*> Template(const std::string& name, bool asInstance);
   ObjectTreeBuilder::TemplateLookup TemplateLookup();

@@ -156,8 +156,9 @@ unsigned UiRenderer::SpriteTexture(const std::string& name, float& width, float&
   auto it = gl_->sprites.find(name);
   if (it == gl_->sprites.end()) {
     Gl::Sprite sprite;
-    std::string error;
-    sprite.texture = assets_.Get<Texture>(name, error);
+    auto texture = assets_.Get<Texture>(name);
+    std::string error = texture ? "" : texture.error().ToString();
+    sprite.texture = texture.value_or(nullptr);
     if (!sprite.texture || sprite.texture->width() <= 0 || sprite.texture->height() <= 0) {
       Log::Warning("UI sprite ", name, " not drawn (", error.empty() ? "empty image" : error,
                    "): its images are plain rects");
