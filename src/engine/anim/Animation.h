@@ -2,7 +2,7 @@
 // doors. Shares its clip format and curve targets with Animator.
 //
 //   auto* pop = badge->AddComponent<Animation>();
-//   pop->clip = assets.Get<AnimationClip>("ui/Pop", error);   // plays when enabled
+//   pop->clip = assets.Get<AnimationClip>("ui/Pop").value_or(nullptr);   // plays when enabled
 //   pop->Play("ui/Shake");                                      // one of pop->clips
 //
 // Evaluated in Update with scaled time. With playAutomatically the default clip starts

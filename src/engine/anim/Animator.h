@@ -2,7 +2,7 @@
 // each state plays a clip, and the pose is written to the object and its descendants.
 //
 //   auto* animator = enemy->AddComponent<Animator>();
-//   animator->controller = assets.Get<AnimatorController>("enemy/Soldier", error);
+//   animator->controller = assets.Get<AnimatorController>("enemy/Soldier").value_or(nullptr);
 //   Animator::ParameterId run = animator->FindParameter("Run");  // resolve once, in Awake
 //   animator->SetBool(run, true);                                  // each frame: no string compares
 //   animator->SetTrigger("Hit");                                   // by name: a lookup, fine for rare calls

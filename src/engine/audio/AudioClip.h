@@ -3,7 +3,7 @@
 // asset loader registered by RegisterAudioComponents:
 //
 //   std::string error;
-//   auto shot = assets.Get<AudioClip>("shoot", error);   // nullptr and a reason on failure
+//   auto shot = assets.Get<AudioClip>("shoot");   // the clip, or a LoadError saying why not
 //
 // Tests and tools may also make one from samples directly.
 #pragma once

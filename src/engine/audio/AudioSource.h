@@ -2,7 +2,7 @@
 // manner of a familiar engine's audio source:
 //
 //   auto* source = object->AddComponent<AudioSource>();
-//   source->clip = assets.Get<AudioClip>("coin", error);
+//   source->clip = assets.Get<AudioClip>("coin").value_or(nullptr);
 //   source->Play();
 //
 // Sound is not positioned: every source plays at its volume on both channels. The fields
