@@ -194,6 +194,27 @@ TEST_F(RenderTest, AutoplayWorksInAWindow) {
   EXPECT_EQ(line["result"], "win") << r.out;
 }
 
+// Paint shows where the grey was: the level's ground under the hero, after the autoplayer
+// has shot its way through the first enemies and tapped the ground ahead. Idle, nothing
+// paints, so the count is the paint's and not the enemies' clothes or the hero's.
+TEST_F(RenderTest, ShotsPaintTheGreyGroundInLevelOne) {
+  auto pinkOnTheGround = [](const std::string& mode) {
+    TempDir dir;
+    fs::path png = dir.path() / "paint.png";
+    ProcessResult r = RunSplashrushInXvfb("--autoplay " + mode + " --window 540x960 --screenshot '" + png.string() +
+                                          "' --frames 420 --prefs '" + dir.path().string() + "'");
+    Frame frame;
+    EXPECT_TRUE(frame.Load(png)) << r.err;
+    // The paint's pink, never the grey ground (about 181, 184, 191) nor the red overalls.
+    return frame.Count(frame.height / 2, frame.height,
+                       [](Rgb p) { return p.r > 150 && p.r - p.g > 60 && p.b - p.g > 20; });
+  };
+  const int painted = pinkOnTheGround("tap");
+  const int idle = pinkOnTheGround("idle");
+  EXPECT_GT(painted, 2000);
+  EXPECT_LT(idle, 200);
+}
+
 TEST(WindowFailure, NoGlMeansOneClearLineAndExitOne) {
   TempDir prefs;
   // SDL's dummy video driver cannot make GL windows.
