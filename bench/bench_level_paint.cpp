@@ -1,0 +1,80 @@
+// What paint costs in memory in the shipped levels: each level scene is loaded as the game
+// loads it, its surfaces are prepared for paint (the levels ask for that at their start),
+// and the paint textures and texel maps they hold are summed.
+//
+//   count paint_texture_bytes_<level> <bytes>   the heaviest shipped level (aim: <= 64 MB)
+//
+// Also prints every level's figure as "level <name> <bytes> <texels>" for comparison.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/RegisterGame.h"
+#include "engine/anim/RegisterAnim.h"
+#include "engine/audio/RegisterAudio.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/data/DataPaths.h"
+#include "engine/physics/RegisterPhysics.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/ui/RegisterUi.h"
+#include "packages/meshpaint/PaintCoverage.h"
+#include "packages/meshpaint/RegisterMeshpaint.h"
+#include "packages/ragdoll/RegisterRagdoll.h"
+#include "packages/vcam/RegisterVcam.h"
+
+namespace {
+
+struct LevelFigure {
+  std::string name;
+  size_t bytes = 0;
+  int64_t texels = 0;
+};
+
+/// Loads one level scene into a fresh world and measures it once its surfaces are set up.
+bool Measure(const std::string& name, LevelFigure& out) {
+  engine::World world(1);
+  engine::DataLoader loader(world, engine::DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data"));
+  if (!loader.LoadProjectSettings()) return false;
+  loader.InstallAsSceneLoader();
+  if (!world.LoadSceneNow(name)) {
+    std::fprintf(stderr, "%s cannot be loaded\n", name.c_str());
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) world.Step(1.0 / 60.0);  // the surfaces set up a frame after their first
+  const packages::PaintCoverage c = packages::PaintCoverage::Measure(world);
+  out = {name, c.bytes, c.surfaceTexels};
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  engine::Log::SetStderr(false);
+  engine::RegisterPhysicsComponents();
+  engine::RegisterRenderComponents();
+  engine::RegisterUiComponents();
+  engine::RegisterAnimComponents();
+  engine::RegisterAudioComponents();
+  packages::RegisterVcamComponents();
+  packages::RegisterRagdollComponents();
+  packages::RegisterMeshpaintComponents();
+  game::RegisterGameComponents();
+  std::vector<std::string> levels;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(SPLASHRUSH_SOURCE_DIR) + "/data/scenes"))
+    if (std::string stem = entry.path().stem().string(); stem.rfind("Level", 0) == 0) levels.push_back(stem);
+  std::sort(levels.begin(), levels.end());
+  LevelFigure heaviest;
+  for (const std::string& name : levels) {
+    LevelFigure f;
+    if (!Measure(name, f)) return 1;
+    std::printf("level %s %zu %lld\n", f.name.c_str(), f.bytes, static_cast<long long>(f.texels));
+    if (f.bytes >= heaviest.bytes) heaviest = f;
+  }
+  if (heaviest.name.empty()) return 1;
+  std::printf("count paint_texture_bytes_%s %zu\n", heaviest.name.c_str(), heaviest.bytes);
+  return 0;
+}
