@@ -85,7 +85,7 @@ const std::vector<Flag>& Flags() {
          return std::string();
        }},
       {"autoplay", "[MODE]",
-       "play by itself: tap start, shoot the nearest enemy, tap next (MODE tap, the default); idle never shoots", true,
+       "play by itself: tap start, shoot the nearest enemy (else paint the ground ahead), tap next (MODE tap, the default); idle never shoots", true,
        [](Options& o, const std::string& v) {
          if (v.empty() || v == "tap") {
            o.autoplay = "tap";
