@@ -3,7 +3,7 @@
 // data/materials/NAME.json:
 //   { "shader": "lit",                                  // "lit", "unlit" or "particles"
 //     "properties": { "_BaseColor": [1, 0.5, 0, 1],     // colour: [r, g, b] or [r, g, b, a], or "#RRGGBB[AA]"
-//                     "_BaseMap": "Bricks",             // texture: data/textures/Bricks.png
+//                     "_BaseMap": "Bricks",             // texture: data/textures/Bricks.json or .png
 //                     "_Smoothness": 0.5,               // float
 //                     "_HitPosition": [0, 1, 0, 0] } }  // vector: 4 numbers
 // Names containing "Color" are colours, "Map" or "Tex" textures; other names take their

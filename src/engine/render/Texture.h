@@ -1,6 +1,7 @@
 // An RGBA8 image in CPU memory, drawn by the renderer and written by paint at run time.
 //
-// Assets load from data/textures/NAME.png (shared, immutable). Paint owns a mutable copy:
+// Assets load from data/textures/NAME.png, or are drawn from NAME.json (ProceduralTexture.h);
+// they are shared and immutable. Paint owns a mutable copy:
 //
 //   auto canvas = std::make_shared<Texture>(Texture::Solid(Color::white(), 256, 256));
 //   canvas->SetPixel(10, 20, Color::red());          // marks (10, 20) dirty
