@@ -123,7 +123,7 @@ bool Autoplayer::TapButtonOf(bool winScreen) {
   engine::Button* next = winScreen ? ui->screenWin->buttonNext.get() : ui->screenLoose->buttonNext.get();
   auto* rect = next ? next->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect) {
-    engine::Log::Error("Autoplay: the ", winScreen ? "win" : "lose", " screen has no next button to tap");
+    engine::Log::Error(engine::LogCategory::App, "Autoplay: the ", winScreen ? "win" : "lose", " screen has no next button to tap");
     done_ = true;
     return false;
   }

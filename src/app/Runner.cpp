@@ -38,7 +38,7 @@ int RunHeadless(const Options& options) {
     maxFrames = maxFrames < 0 ? bySeconds : std::min(maxFrames, bySeconds);
   }
   if (maxFrames < 0 && options.levels < 0 && !options.demo)
-    engine::Log::Info("Running headless until the game quits (give --seconds, --frames or --levels to stop)");
+    engine::Log::Info(engine::LogCategory::App, "Running headless until the game quits (give --seconds, --frames or --levels to stop)");
 
   int64_t frames = 0;
   while ((maxFrames < 0 || frames < maxFrames) && !world.quitRequested()) {

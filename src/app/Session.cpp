@@ -34,7 +34,7 @@ void OpenUserData(const Options& o) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!engine::Log::SetFile((std::filesystem::path(dir) / "splashrush.log").string()))
-    engine::Log::Warning("Log file not writable in ", dir);
+    engine::Log::Warning(engine::LogCategory::App, "Log file not writable in ", dir);
   engine::Prefs::Install(std::move(store));
 }
 

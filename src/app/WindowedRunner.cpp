@@ -59,7 +59,7 @@ int RunWindowed(const Options& options) {
   // The window comes first: the UI lays itself out for the screen size when the scene loads.
   std::unique_ptr<engine::Platform> platform = engine::Platform::Create(settings, error);
   if (!platform) {
-    engine::Log::Error("Window: ", error);
+    engine::Log::Error("Window: ", error);  // general: read as "[error] Window: ..." by scripts and tests
     return 1;
   }
   std::unique_ptr<Session> session = Session::Open(options, AddRenderers);
@@ -103,7 +103,7 @@ int RunWindowed(const Options& options) {
       // Read before the swap: afterwards the back buffer's contents are undefined.
       if (engine::SaveFramebufferPng(platform->window().drawableWidth(), platform->window().drawableHeight(),
                                      options.screenshot)) {
-        engine::Log::Info("Screenshot of frame ", frames, " written to ", options.screenshot);
+        engine::Log::Info(engine::LogCategory::App, "Screenshot of frame ", frames, " written to ", options.screenshot);
       } else {
         exitCode = 1;  // SaveFramebufferPng logged why
       }

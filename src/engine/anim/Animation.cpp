@@ -31,7 +31,7 @@ bool Animation::Play(std::string_view name) {
   if (clip && NameMatches(*clip, name)) return Begin(clip);
   for (const auto& c : clips)
     if (c && NameMatches(*c, name)) return Begin(c);
-  Log::Warning("Animation on \"", gameObject().name, "\": no clip \"", name, "\"");
+  Log::Warning(engine::LogCategory::Anim, "Animation on \"", gameObject().name, "\": no clip \"", name, "\"");
   return false;
 }
 

@@ -70,7 +70,7 @@ void Animator::OnEnable() {
 
 void Animator::Warn(std::string_view key, const std::string& message) const {
   std::string k = (controller ? controller->name : std::string()) + '\n' + std::string(key);
-  if (Reported().insert(std::move(k)).second) Log::Warning("Animator on \"", gameObject().name, "\": ", message);
+  if (Reported().insert(std::move(k)).second) Log::Warning(engine::LogCategory::Anim, "Animator on \"", gameObject().name, "\": ", message);
 }
 
 Animator::ParameterId Animator::FindParameter(std::string_view name) const {

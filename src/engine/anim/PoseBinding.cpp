@@ -19,14 +19,14 @@ int PoseBinding::Bind(GameObject& root, std::shared_ptr<const AnimationClip> cli
   for (const AnimationCurve& curve : b.clip->curves) {
     Transform* t = curve.path.empty() ? &root.transform() : root.transform().Find(curve.path);
     if (!t) {
-      Log::Warning("Animation \"", b.clip->name, "\" on \"", root.name, "\": no object at path \"", curve.path, "\"");
+      Log::Warning(engine::LogCategory::Anim, "Animation \"", b.clip->name, "\" on \"", root.name, "\": no object at path \"", curve.path, "\"");
       continue;
     }
     Image* image = nullptr;
     if (curve.property == AnimatedProperty::ImageColor) {
       image = t->gameObject().GetComponent<Image>();
       if (!image) {
-        Log::Warning("Animation \"", b.clip->name, "\" on \"", root.name, "\": no Image on \"", curve.path,
+        Log::Warning(engine::LogCategory::Anim, "Animation \"", b.clip->name, "\" on \"", root.name, "\": no Image on \"", curve.path,
                      "\" for its colour curve");
         continue;
       }

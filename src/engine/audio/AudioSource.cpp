@@ -17,7 +17,7 @@ bool AudioSource::EnsureVoice() {
   system_ = gameObject().world().GetSystem<AudioSystem>();
   if (!system_) {
     static bool warned = false;
-    if (!warned) Log::Warning("AudioSource: no AudioSystem in this world; sounds are not played");
+    if (!warned) Log::Warning(engine::LogCategory::Audio, "AudioSource: no AudioSystem in this world; sounds are not played");
     warned = true;
     return false;
   }
@@ -28,7 +28,7 @@ bool AudioSource::EnsureVoice() {
 
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) {
-    Log::Warning("AudioSource on \"", gameObject().name, "\": cannot play while disabled or inactive");
+    Log::Warning(engine::LogCategory::Audio, "AudioSource on \"", gameObject().name, "\": cannot play while disabled or inactive");
     return;
   }
   if (!clip || !EnsureVoice()) return;

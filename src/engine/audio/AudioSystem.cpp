@@ -28,10 +28,10 @@ AudioSystem::AudioSystem(World& world, bool openDevice) : world_(world), scratch
   std::string error;
   device_ = AudioDevice::Open(mixer_, error);
   if (!device_) {
-    Log::Warning("Audio device not available: ", error, "; the game goes on silent");
+    Log::Warning(engine::LogCategory::Audio, "Audio device not available: ", error, "; the game goes on silent");
     return;
   }
-  Log::Info("Audio: ", device_->driver(), " device, ", AudioMixer::kSampleRate, " Hz stereo, ",
+  Log::Info(engine::LogCategory::Audio, "Audio: ", device_->driver(), " device, ", AudioMixer::kSampleRate, " Hz stereo, ",
             device_->bufferFrames(), " frames per buffer");
 }
 

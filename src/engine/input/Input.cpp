@@ -39,7 +39,7 @@ Touch Input::GetTouch(int index) {
   const InputSystem* s = InputSystem::Current();
   const int count = s ? static_cast<int>(s->touches().size()) : 0;
   if (index < 0 || index >= count) {
-    Log::Error("Input::GetTouch(", index, "): only ", count, " touches this frame");
+    Log::Error(engine::LogCategory::Input, "Input::GetTouch(", index, "): only ", count, " touches this frame");
     return Touch{};
   }
   return s->touches()[index];

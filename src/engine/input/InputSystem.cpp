@@ -20,7 +20,7 @@ InputSystem* InputSystem::Current() {
 
 void InputSystem::Queue(const RawEvent& e) {
   if (queue_.size() >= kMaxQueuedEvents) {
-    if (!warnedFlood_) Log::Warning("Input: more than ", kMaxQueuedEvents, " events in one frame, dropping the rest");
+    if (!warnedFlood_) Log::Warning(engine::LogCategory::Input, "Input: more than ", kMaxQueuedEvents, " events in one frame, dropping the rest");
     warnedFlood_ = true;
     return;
   }
@@ -29,7 +29,7 @@ void InputSystem::Queue(const RawEvent& e) {
 
 void InputSystem::QueueMouseButton(int button, bool down, Vector2 pos) {
   if (!Valid(button)) {
-    Log::Warning("Input: mouse button ", button, " ignored (0-", engine::Input::kMouseButtons - 1, " are tracked)");
+    Log::Warning(engine::LogCategory::Input, "Input: mouse button ", button, " ignored (0-", engine::Input::kMouseButtons - 1, " are tracked)");
     return;
   }
   Queue({RawEvent::MouseButton, button, down, TouchPhase::Began, pos});
@@ -43,7 +43,7 @@ void InputSystem::QueueMouseWheel(Vector2 delta) {
 
 void InputSystem::QueueTouch(int fingerId, TouchPhase phase, Vector2 pos) {
   if (fingerId < 0) {
-    Log::Warning("Input: touch with finger id ", fingerId, " ignored (ids are 0 or more)");
+    Log::Warning(engine::LogCategory::Input, "Input: touch with finger id ", fingerId, " ignored (ids are 0 or more)");
     return;
   }
   Queue({RawEvent::TouchEvent, fingerId, false, phase, pos});

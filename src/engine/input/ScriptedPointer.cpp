@@ -40,13 +40,13 @@ ScriptedPointer& ScriptedPointer::Drag(Vector2 from, Vector2 to, int frames) {
 }
 
 ScriptedPointer& ScriptedPointer::Wait(int frames) {
-  if (frames < 0) Log::Warning("ScriptedPointer::Wait(", frames, "): negative frame count ignored");
+  if (frames < 0) Log::Warning(engine::LogCategory::Input, "ScriptedPointer::Wait(", frames, "): negative frame count ignored");
   for (int i = 0; i < frames; ++i) frames_.push_back(Frame{});
   return *this;
 }
 
 void ScriptedPointer::SetTouchMode(bool asTouch, int fingerId) {
-  if (down_) Log::Warning("ScriptedPointer: input mode changed while the pointer is down");
+  if (down_) Log::Warning(engine::LogCategory::Input, "ScriptedPointer: input mode changed while the pointer is down");
   asTouch_ = asTouch;
   fingerId_ = std::max(0, fingerId);
 }

@@ -23,10 +23,10 @@ ColliderShape BoxCollider::BuildShape(Vector3 scale) const {
   Vector3 size = size_;
   for (int i = 0; i < 3; ++i) {
     if (!std::isfinite(size[i])) {
-      Log::Error("BoxCollider on \"", gameObject().name, "\": size is not a number; using 1");
+      Log::Error(engine::LogCategory::Physics, "BoxCollider on \"", gameObject().name, "\": size is not a number; using 1");
       size[i] = 1;
     } else if (size[i] < 0) {
-      Log::Error("BoxCollider on \"", gameObject().name, "\": negative size ", size[i], "; using its absolute value");
+      Log::Error(engine::LogCategory::Physics, "BoxCollider on \"", gameObject().name, "\": negative size ", size[i], "; using its absolute value");
       size[i] = -size[i];
     }
     s.halfExtents[i] = std::fmax(0.5f * size[i] * std::fabs(scale[i]), kMinHalfExtent);

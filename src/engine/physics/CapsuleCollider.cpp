@@ -13,11 +13,11 @@ constexpr float kMinRadius = 0.0005f;  // m
 
 float Checked(float v, float fallback, const char* what, const GameObject& o) {
   if (!std::isfinite(v)) {
-    Log::Error("CapsuleCollider on \"", o.name, "\": ", what, " is not a number; using ", fallback);
+    Log::Error(engine::LogCategory::Physics, "CapsuleCollider on \"", o.name, "\": ", what, " is not a number; using ", fallback);
     return fallback;
   }
   if (v < 0) {
-    Log::Error("CapsuleCollider on \"", o.name, "\": negative ", what, " ", v, "; using its absolute value");
+    Log::Error(engine::LogCategory::Physics, "CapsuleCollider on \"", o.name, "\": negative ", what, " ", v, "; using its absolute value");
     return -v;
   }
   return v;
@@ -48,7 +48,7 @@ void CapsuleCollider::SetDirection(CapsuleDirection direction) {
 ColliderShape CapsuleCollider::BuildShape(Vector3 scale) const {
   int axis = static_cast<int>(direction_);
   if (axis < 0 || axis > 2) {
-    Log::Error("CapsuleCollider on \"", gameObject().name, "\": direction ", axis, " is not X, Y or Z; using Y");
+    Log::Error(engine::LogCategory::Physics, "CapsuleCollider on \"", gameObject().name, "\": direction ", axis, " is not X, Y or Z; using Y");
     axis = 1;
   }
   float r = Checked(radius_, 0.5f, "radius", gameObject());

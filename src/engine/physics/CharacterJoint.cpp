@@ -218,7 +218,7 @@ struct CharacterJoint::Solver final : EngineSystem {
     s1 = std::clamp(std::isfinite(s1) ? s1 : 0.0f, 0.0f, 89.0f);
     s2 = std::clamp(std::isfinite(s2) ? s2 : 0.0f, 0.0f, 180.0f);
     if (bad && !st.limitsReported) {
-      Log::Error("CharacterJoint on \"", j.gameObject().name, "\": limits out of range; using twist ", low, "..",
+      Log::Error(engine::LogCategory::Physics, "CharacterJoint on \"", j.gameObject().name, "\": limits out of range; using twist ", low, "..",
                  high, ", swing ", s1, " and ", s2, " degrees");
     }
     st.limitsReported = bad;

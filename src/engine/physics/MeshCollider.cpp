@@ -24,9 +24,9 @@ ColliderShape MeshCollider::BuildShape(Vector3 scale) const {
     s.points.push_back(Vector3::Scale(v, scale));
   }
   if (dropped)
-    Log::Error("MeshCollider on \"", gameObject().name, "\": ", dropped, " vertices are not numbers; left out");
+    Log::Error(engine::LogCategory::Physics, "MeshCollider on \"", gameObject().name, "\": ", dropped, " vertices are not numbers; left out");
   if (s.points.empty()) {
-    Log::Error("MeshCollider on \"", gameObject().name, "\": no vertices; it collides with nothing");
+    Log::Error(engine::LogCategory::Physics, "MeshCollider on \"", gameObject().name, "\": no vertices; it collides with nothing");
     return s;
   }
   s.kind = ColliderShape::Kind::ConvexHull;

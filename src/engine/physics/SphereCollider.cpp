@@ -19,10 +19,10 @@ void SphereCollider::SetRadius(float radius) {
 ColliderShape SphereCollider::BuildShape(Vector3 scale) const {
   float r = radius_;
   if (!std::isfinite(r)) {
-    Log::Error("SphereCollider on \"", gameObject().name, "\": radius is not a number; using 0.5");
+    Log::Error(engine::LogCategory::Physics, "SphereCollider on \"", gameObject().name, "\": radius is not a number; using 0.5");
     r = 0.5f;
   } else if (r < 0) {
-    Log::Error("SphereCollider on \"", gameObject().name, "\": negative radius ", r, "; using its absolute value");
+    Log::Error(engine::LogCategory::Physics, "SphereCollider on \"", gameObject().name, "\": negative radius ", r, "; using its absolute value");
     r = -r;
   }
   float s = std::fmax(std::fabs(scale.x), std::fmax(std::fabs(scale.y), std::fabs(scale.z)));

@@ -26,13 +26,13 @@ void Camera::Awake() {
   // Checked once, where a designer's typo shows; lens() keeps every later call safe too.
   const Lens l = lens();
   if (!(fieldOfView >= kMinFov && fieldOfView <= kMaxFov))
-    Log::Warning("Camera on \"", gameObject().name, "\": fieldOfView ", fieldOfView, " is outside 0.01..179; using ",
+    Log::Warning(engine::LogCategory::Render, "Camera on \"", gameObject().name, "\": fieldOfView ", fieldOfView, " is outside 0.01..179; using ",
                  std::atan(l.tanHalfFov) * 2.0f * Mathf::Rad2Deg);
   if (!(nearClipPlane > 0.0f))
-    Log::Warning("Camera on \"", gameObject().name, "\": nearClipPlane ", nearClipPlane, " must be > 0; using ",
+    Log::Warning(engine::LogCategory::Render, "Camera on \"", gameObject().name, "\": nearClipPlane ", nearClipPlane, " must be > 0; using ",
                  l.nearClip);
   if (!(farClipPlane > l.nearClip))
-    Log::Warning("Camera on \"", gameObject().name, "\": farClipPlane ", farClipPlane,
+    Log::Warning(engine::LogCategory::Render, "Camera on \"", gameObject().name, "\": farClipPlane ", farClipPlane,
                  " must be beyond the near plane; using ", l.farClip);
 }
 

@@ -38,14 +38,14 @@ bool Canvas::isRootCanvas() const {
 void Canvas::Awake() {
   const std::string& name = gameObject().name;
   if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0))
-    Log::Warning("Canvas \"", name, "\": referenceResolution ", referenceResolution.x, "x", referenceResolution.y,
+    Log::Warning(engine::LogCategory::Ui, "Canvas \"", name, "\": referenceResolution ", referenceResolution.x, "x", referenceResolution.y,
                  " must be positive; using scale 1");
   if (!(matchWidthOrHeight >= 0 && matchWidthOrHeight <= 1))
-    Log::Warning("Canvas \"", name, "\": matchWidthOrHeight ", matchWidthOrHeight, " is outside 0..1; clamped");
+    Log::Warning(engine::LogCategory::Ui, "Canvas \"", name, "\": matchWidthOrHeight ", matchWidthOrHeight, " is outside 0..1; clamped");
   if (useSafeArea) {
     const ScreenRect safe = Screen::safeArea();
     if (!(safe.width > 0) || !(safe.height > 0))
-      Log::Warning("Canvas \"", name, "\": the safe area is empty; using the whole screen");
+      Log::Warning(engine::LogCategory::Ui, "Canvas \"", name, "\": the safe area is empty; using the whole screen");
   }
 }
 

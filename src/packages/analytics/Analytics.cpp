@@ -62,13 +62,13 @@ AnalyticsClient::AnalyticsClient(std::string dataDir, std::string collectorUrl, 
   options_.readTimeoutMs = std::max(1, options_.readTimeoutMs);
 
   if (dataDir.empty()) {
-    Log::Error("Analytics: no data folder given; events cannot be queued");
+    Log::Error(engine::LogCategory::App, "Analytics: no data folder given; events cannot be queued");
     usable_ = false;
   } else {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
-      Log::Error("Analytics: cannot create the data folder ", dataDir, ": ", ec.message(),
+      Log::Error(engine::LogCategory::App, "Analytics: cannot create the data folder ", dataDir, ": ", ec.message(),
                  "; events cannot be queued");
       usable_ = false;
     }
@@ -79,14 +79,14 @@ AnalyticsClient::AnalyticsClient(std::string dataDir, std::string collectorUrl, 
     CollectorUrl url;
     std::string error;
     if (!ParseCollectorUrl(collectorUrl, url, error)) {
-      Log::Error("Analytics: ", error, "; events stay queued");
+      Log::Error(engine::LogCategory::App, "Analytics: ", error, "; events stay queued");
     } else {
       auto collector = std::make_unique<Collector>(std::move(url), options_.connectTimeoutMs, options_.readTimeoutMs);
       std::string reason;
       if (collector->usable(&reason)) {
         collector_ = std::move(collector);
       } else {
-        Log::Error("Analytics: collector ", collector->url().origin, " not used: ", reason, "; events stay queued");
+        Log::Error(engine::LogCategory::App, "Analytics: collector ", collector->url().origin, " not used: ", reason, "; events stay queued");
       }
     }
   }
@@ -99,7 +99,7 @@ AnalyticsClient::AnalyticsClient(std::string dataDir, std::string collectorUrl, 
       pending_ = entries.size();
       LogMalformed(malformed);
     } else {
-      Log::Error("Analytics: ", error, " (", queue_->path(), ")");
+      Log::Error(engine::LogCategory::App, "Analytics: ", error, " (", queue_->path(), ")");
     }
   }
 }
@@ -115,7 +115,7 @@ size_t AnalyticsClient::pendingCount() const {
 
 void AnalyticsClient::LogMalformed(size_t count) {
   if (count > malformedLogged_)
-    Log::Warning("Analytics: skipped ", count - malformedLogged_, " malformed line(s) in ", queue_->path(),
+    Log::Warning(engine::LogCategory::App, "Analytics: skipped ", count - malformedLogged_, " malformed line(s) in ", queue_->path(),
                  " (an interrupted write)");
   malformedLogged_ = count;
 }
@@ -123,13 +123,13 @@ void AnalyticsClient::LogMalformed(size_t count) {
 bool AnalyticsClient::ReportEvent(std::string_view name, const AnalyticsParams& params) {
   std::lock_guard lock(mutex_);
   if (name.empty()) {
-    Log::Error("Analytics: event without a name dropped");
+    Log::Error(engine::LogCategory::App, "Analytics: event without a name dropped");
     return false;
   }
   if (!usable_) return false;  // logged once when the folder failed
   if (pending_ >= options_.maxPendingEvents) {
     if (!fullWarned_) {
-      Log::Warning("Analytics: ", pending_, " events are waiting for delivery; new events are dropped until a flush succeeds");
+      Log::Warning(engine::LogCategory::App, "Analytics: ", pending_, " events are waiting for delivery; new events are dropped until a flush succeeds");
       fullWarned_ = true;
     }
     return false;
@@ -145,7 +145,7 @@ bool AnalyticsClient::ReportEvent(std::string_view name, const AnalyticsParams& 
 
   std::string error;
   if (!queue_->Append(line, error)) {
-    Log::Error("Analytics: event \"", name, "\" not queued: ", error);
+    Log::Error(engine::LogCategory::App, "Analytics: event \"", name, "\" not queued: ", error);
     return false;
   }
   ++pending_;
@@ -160,7 +160,7 @@ bool AnalyticsClient::Flush() {
   size_t malformed = 0;
   std::string error;
   if (!queue_->Read(entries, malformed, error)) {
-    Log::Error("Analytics: flush skipped: ", error);
+    Log::Error(engine::LogCategory::App, "Analytics: flush skipped: ", error);
     return false;
   }
   LogMalformed(malformed);
@@ -178,7 +178,7 @@ bool AnalyticsClient::Flush() {
     }
     body += ']';
     if (!collector_->Post(body, error)) {
-      Log::Warning("Analytics: could not deliver ", entries.size() - sent, " event(s) to ", collector_->url().origin,
+      Log::Warning(engine::LogCategory::App, "Analytics: could not deliver ", entries.size() - sent, " event(s) to ", collector_->url().origin,
                    " (", error, "); they stay queued");
       break;
     }
@@ -192,7 +192,7 @@ bool AnalyticsClient::Flush() {
   if (!queue_->Rewrite(entries, error)) {
     // The delivered events stay in the file and go again next time; their ids let the
     // collector drop the copies.
-    Log::Error("Analytics: queue not updated after delivery: ", error);
+    Log::Error(engine::LogCategory::App, "Analytics: queue not updated after delivery: ", error);
     return false;
   }
   pending_ = entries.size();
@@ -220,7 +220,7 @@ void Analytics::Configure(std::string dataDir, std::string collectorUrl, Analyti
 bool Analytics::ReportEvent(std::string name, Params params) {
   if (!Session()) {
     if (!g_warnedUnconfigured) {
-      Log::Warning("Analytics: event \"", name, "\" dropped: Analytics::Configure was not called");
+      Log::Warning(engine::LogCategory::App, "Analytics: event \"", name, "\" dropped: Analytics::Configure was not called");
       g_warnedUnconfigured = true;
     }
     return false;

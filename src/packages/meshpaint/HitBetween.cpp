@@ -13,7 +13,7 @@ bool HitBetween::FindPoint(float /*reach*/, Vector3& point, Vector3& direction) 
   const Transform* b = to.get();
   if (!a || !b) {
     if (!reportedMissingEnds_)
-      Log::Error("meshpaint: ", gameObject().name, ": HitBetween needs both a 'from' and a 'to' transform");
+      Log::Error(engine::LogCategory::Render, "meshpaint: ", gameObject().name, ": HitBetween needs both a 'from' and a 'to' transform");
     reportedMissingEnds_ = true;
     return false;
   }

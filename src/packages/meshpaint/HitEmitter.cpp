@@ -29,7 +29,7 @@ void HitEmitter::Awake() {
   for (const std::string& name : layers) {
     const int layer = LayerMask::NameToLayer(name);
     if (layer < 0) {
-      Log::Error("meshpaint: ", gameObject().name, ": unknown layer \"", name, "\" in the emitter's layers");
+      Log::Error(engine::LogCategory::Render, "meshpaint: ", gameObject().name, ": unknown layer \"", name, "\" in the emitter's layers");
       continue;
     }
     layerMask_ |= 1u << layer;

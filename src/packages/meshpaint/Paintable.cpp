@@ -24,9 +24,9 @@ void Paintable::Activate() {
   gameObject().GetComponents<PaintableTexture>(found);
   MeshRenderer* renderer = GetComponent<MeshRenderer>();
   if (!renderer) {
-    Log::Error("meshpaint: ", gameObject().name, " has a Paintable but no MeshRenderer; it stays unpainted");
+    Log::Error(engine::LogCategory::Render, "meshpaint: ", gameObject().name, " has a Paintable but no MeshRenderer; it stays unpainted");
   } else if (found.empty()) {
-    Log::Warning("meshpaint: ", gameObject().name, " has a Paintable but no PaintableTexture; it stays unpainted");
+    Log::Warning(engine::LogCategory::Render, "meshpaint: ", gameObject().name, " has a Paintable but no PaintableTexture; it stays unpainted");
   } else {
     for (PaintableTexture* texture : found)
       if (texture->Prepare(*renderer)) textures_.push_back(texture);

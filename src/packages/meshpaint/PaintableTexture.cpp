@@ -59,11 +59,11 @@ bool PaintableTexture::Prepare(MeshRenderer& renderer) {
   if (canvas_) return true;
   const Mesh* mesh = renderer.mesh.get();
   if (!mesh) {
-    Log::Error(Describe(), ": the MeshRenderer has no mesh; it stays unpainted");
+    Log::Error(engine::LogCategory::Render, Describe(), ": the MeshRenderer has no mesh; it stays unpainted");
     return false;
   }
   if (!renderer.drawnMaterial(slot)) {
-    Log::Error(Describe(), ": the MeshRenderer has no material in slot ", slot, "; it stays unpainted");
+    Log::Error(engine::LogCategory::Render, Describe(), ": the MeshRenderer has no material in slot ", slot, "; it stays unpainted");
     return false;
   }
   const int size = resolution > 0 ? std::clamp(resolution, kMinResolution, kMaxResolution)
@@ -71,7 +71,7 @@ bool PaintableTexture::Prepare(MeshRenderer& renderer) {
   std::string error;
   std::unique_ptr<TexelMap> map = TexelMap::Bake(*mesh, slot, size, size, gutter, error);
   if (!map) {
-    Log::Error(Describe(), ": ", error, "; it stays unpainted");
+    Log::Error(engine::LogCategory::Render, Describe(), ": ", error, "; it stays unpainted");
     return false;
   }
 
@@ -92,7 +92,7 @@ bool PaintableTexture::Prepare(MeshRenderer& renderer) {
 StrokeResult PaintableTexture::Paint(const PaintBrush& brush) {
   if (!canvas_ || brush.group != group) return {};
   if (brush.blend == PaintBlend::Reveal && !sourceTexture) {
-    if (!reportedNoSource_) Log::Warning(Describe(), ": a reveal brush reached it, but it has no source texture");
+    if (!reportedNoSource_) Log::Warning(engine::LogCategory::Render, Describe(), ": a reveal brush reached it, but it has no source texture");
     reportedNoSource_ = true;
     return {};
   }

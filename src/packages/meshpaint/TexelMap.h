@@ -4,7 +4,7 @@
 //
 //   std::string error;
 //   auto map = TexelMap::Bake(mesh, /*slot*/ 0, 256, 256, /*gutter*/ 2, error);
-//   if (!map) Log::Error("paint: ", error);
+//   if (!map) Log::Error(engine::LogCategory::Render, "paint: ", error);
 //
 // Baking rasterises every triangle of the slot into texel space (a texel belongs to the
 // triangle under its centre) and stores the texel's local position and normal. Around

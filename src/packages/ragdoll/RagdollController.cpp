@@ -45,7 +45,7 @@ Vector3 RotationVector(Quaternion a, Quaternion b) {
 float ClampWeight(float w, const char* what, const GameObject& owner) {
   if (w >= 0 && w <= 1) return w;
   float clamped = std::isnan(w) ? 0.0f : std::clamp(w, 0.0f, 1.0f);
-  Log::Error("RagdollController on \"", owner.name, "\": ", what, " ", w, " is outside 0..1; using ", clamped);
+  Log::Error(engine::LogCategory::Physics, "RagdollController on \"", owner.name, "\": ", what, " ", w, " is outside 0..1; using ", clamped);
   return clamped;
 }
 

@@ -10,7 +10,7 @@ using engine::Quaternion;
 void RagdollPoseFollower::Awake() {
   engine::Transform* target = limb.get();
   if (!target) {
-    engine::Log::Error("RagdollPoseFollower on \"", gameObject().name, "\": no limb to follow");
+    engine::Log::Error(engine::LogCategory::Physics, "RagdollPoseFollower on \"", gameObject().name, "\": no limb to follow");
     return;
   }
   const Quaternion inverse = Quaternion::Inverse(target->rotation());

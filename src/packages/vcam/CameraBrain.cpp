@@ -16,7 +16,7 @@ void CameraBrain::LateUpdate() {
     if (&vcam->gameObject().world() != &world) continue;
     if (vcam->transform().IsChildOf(&transform())) {
       if (!warnedOwnObject_) {
-        Log::Warning("CameraBrain on \"", gameObject().name, "\": ignoring virtual camera \"", vcam->gameObject().name,
+        Log::Warning(engine::LogCategory::Render, "CameraBrain on \"", gameObject().name, "\": ignoring virtual camera \"", vcam->gameObject().name,
                      "\", which sits on the brain's own object or below it");
         warnedOwnObject_ = true;
       }

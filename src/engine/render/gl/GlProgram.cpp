@@ -82,7 +82,7 @@ bool GlProgram::Build(std::string_view name, std::string_view vertexBody, std::s
   GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, prefix + std::string(fragmentBody), error_) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
-    Log::Error("GlProgram \"", name_, "\": ", error_);
+    Log::Error(engine::LogCategory::Render, "GlProgram \"", name_, "\": ", error_);
     return false;
   }
   GLuint program = glCreateProgram();
@@ -99,7 +99,7 @@ bool GlProgram::Build(std::string_view name, std::string_view vertexBody, std::s
   if (ok != GL_TRUE) {
     error_ = "link: " + ProgramLog(program);
     glDeleteProgram(program);
-    Log::Error("GlProgram \"", name_, "\": ", error_);
+    Log::Error(engine::LogCategory::Render, "GlProgram \"", name_, "\": ", error_);
     return false;
   }
   program_ = program;

@@ -175,7 +175,7 @@ struct GlRenderer::State {
     if (!surface.Build("surface", kSurfaceVertex, kSurfaceFragment) ||
         !particles.Build("particles", kParticleVertex, kParticleFragment)) {
       failed = true;
-      Log::Error("GlRenderer: shaders failed to build; frames are only cleared");
+      Log::Error(engine::LogCategory::Render, "GlRenderer: shaders failed to build; frames are only cleared");
       return false;
     }
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -469,7 +469,7 @@ void GlRenderer::Render() {
 
 bool SaveFramebufferPng(int width, int height, const std::string& path) {
   if (width <= 0 || height <= 0) {
-    Log::Error("Screenshot: nothing to save at ", width, "x", height);
+    Log::Error(engine::LogCategory::Render, "Screenshot: nothing to save at ", width, "x", height);
     return false;
   }
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -480,7 +480,7 @@ bool SaveFramebufferPng(int width, int height, const std::string& path) {
   const int ok = stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
   stbi_flip_vertically_on_write(0);
   if (!ok) {
-    Log::Error("Screenshot: cannot write ", path);
+    Log::Error(engine::LogCategory::Render, "Screenshot: cannot write ", path);
     return false;
   }
   return true;

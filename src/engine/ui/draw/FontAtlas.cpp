@@ -65,13 +65,13 @@ bool FontAtlas::Load(const std::string& fileName, const fs::path& dataRoot) {
   auto file = Find(fileName, dataRoot);
   if (!file) {
     Reset();
-    Log::Error("UI font ", fileName, " not found (looked in ", (dataRoot / "fonts").string(),
+    Log::Error(engine::LogCategory::Ui, "UI font ", fileName, " not found (looked in ", (dataRoot / "fonts").string(),
                ", data/fonts above the executable, /usr/share/fonts/truetype/dejavu): texts are not drawn");
     return false;
   }
   std::string error;
   if (!LoadFile(*file, error)) {
-    Log::Error("UI font ", file->string(), " cannot be used: ", error, "; texts are not drawn");
+    Log::Error(engine::LogCategory::Ui, "UI font ", file->string(), " cannot be used: ", error, "; texts are not drawn");
     return false;
   }
   return true;
@@ -164,7 +164,7 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t codePoint, int pixelSize) {
   int x = 0, y = 0;
   if (!Place(w + 2 * kPadding, h + 2 * kPadding, x, y)) {
     if (!reportedFull_) {
-      Log::Warning("UI font atlas full (", kWidth, "x", kMaxHeight, "): new glyphs are not drawn");
+      Log::Warning(engine::LogCategory::Ui, "UI font atlas full (", kWidth, "x", kMaxHeight, "): new glyphs are not drawn");
       reportedFull_ = true;
     }
     return glyph;

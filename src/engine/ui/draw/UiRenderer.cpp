@@ -120,7 +120,7 @@ bool UiRenderer::EnsureGl() {
   if (glFailed_) return false;
   auto gl = std::make_unique<Gl>();
   if (!gl->program.Build("ui", kVertexBody, kFragmentBody)) {
-    Log::Error("UI renderer disabled: its shader does not build");
+    Log::Error(engine::LogCategory::Ui, "UI renderer disabled: its shader does not build");
     glFailed_ = true;
     return false;
   }
@@ -160,7 +160,7 @@ unsigned UiRenderer::SpriteTexture(const std::string& name, float& width, float&
     std::string error = texture ? "" : texture.error().ToString();
     sprite.texture = texture.value_or(nullptr);
     if (!sprite.texture || sprite.texture->width() <= 0 || sprite.texture->height() <= 0) {
-      Log::Warning("UI sprite ", name, " not drawn (", error.empty() ? "empty image" : error,
+      Log::Warning(engine::LogCategory::Ui, "UI sprite ", name, " not drawn (", error.empty() ? "empty image" : error,
                    "): its images are plain rects");
       sprite.texture = nullptr;
     }
@@ -246,7 +246,7 @@ void UiRenderer::Render() {
 
 bool UiRenderer::HasGlContext() {
   if (SDL_GL_GetCurrentContext()) return true;
-  if (!reportedNoContext_) Log::Error("UI renderer: no current GL context, the UI is not drawn");
+  if (!reportedNoContext_) Log::Error(engine::LogCategory::Ui, "UI renderer: no current GL context, the UI is not drawn");
   reportedNoContext_ = true;
   return false;
 }
