@@ -58,9 +58,11 @@ void Player::LoadWaypoints(std::shared_ptr<WaypointList> route) {
 }
 
 float Player::GetLevelProgress() const {
-  if (!waypoints || waypoints->empty()) return 0;
-  float n = static_cast<float>(waypoints->size());
-  return waypointNumber / n + waypointProgress / n;
+  // The covered fraction of the route's legs (n waypoints make n - 1 of them), so the bar is
+  // full at the last waypoint; the overshoot carried past it does not count.
+  if (!waypoints || waypoints->size() < 2) return 0;
+  const float legs = static_cast<float>(waypoints->size() - 1);
+  return std::clamp((waypointNumber + waypointProgress) / legs, 0.0f, 1.0f);
 }
 
 void Player::Update() {

@@ -78,7 +78,8 @@ class Player : public PlayerBase, public CameraPoint {
   void ActivateWeapon();
   void SetWeapons(WeaponType type);
   engine::GameObject* GetCameraPoint() override { return cameraPoint.get(); }
-  /// waypointNumber / n + waypointProgress / n, n = number of waypoints.
+  /// (waypointNumber + waypointProgress) / (n - 1) for n waypoints, in [0, 1]: 1 at the
+  /// last waypoint; 0 without a route of two.
   float GetLevelProgress() const;
 
   /// The jump arc's height above the straight line for a segment vector and progress.

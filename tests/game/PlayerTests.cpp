@@ -117,12 +117,12 @@ TEST_F(PlayerTest, ProgressRunsToTheWinAndTheLastTriggersRunFirst) {
 
   FramesToReach(p, 1);
   float carried = p.waypointProgress;
-  EXPECT_NEAR(p.GetLevelProgress(), 0.2f + carried / 5, 1e-6);
+  EXPECT_NEAR(p.GetLevelProgress(), 0.25f + carried / 4, 1e-6);  // one leg of four
   EXPECT_LE(carried, Player::kMaxCarriedProgress);
 
   FramesToReach(p, 4);
   EXPECT_EQ(p.playerState, PlayerState::Win);
-  EXPECT_NEAR(p.GetLevelProgress(), 0.8f + p.waypointProgress / 5, 1e-6);
+  EXPECT_FLOAT_EQ(p.GetLevelProgress(), 1);  // full at the win, the overshoot left out
   EXPECT_EQ(log, (std::vector<std::string>{"Last.Activate", "win"}));
 }
 
