@@ -179,6 +179,8 @@ TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
   };
   const Case cases[] = {
       {R"({ "objects": [ )", "scenes/Test.json: line 1, column 16: "},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "speed": 1e999 } ] } ] })",
+       "scenes/Test.json: number overflow parsing '1e999'"},
       {R"([])", "scenes/Test.json: /: a scene file holds an object"},
       {R"({ "objects": [ { "name": 3 } ] })", "scenes/Test.json: /objects/0/name: expected a string"},
       {R"({ "objects": [ { "nmae": "x" } ] })", "/objects/0/nmae: unknown key \"nmae\""},

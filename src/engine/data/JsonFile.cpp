@@ -25,6 +25,11 @@ Result<nlohmann::json> ParseJsonText(const std::string& text, const std::string&
     if (colon != std::string::npos) what = what.substr(colon + 2);
     return LoadError{displayName, "",
                      "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what};
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double (1e999) is an out_of_range error, not a parse error.
+    std::string what = e.what();
+    if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+    return LoadError{displayName, "", what};
   }
 }
 
