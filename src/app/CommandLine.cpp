@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -32,8 +33,34 @@ bool ParseNumber(const std::string& s, double& out) {
   }
 }
 
+/// An argument as an error message quotes it: cut short, so a huge one is not echoed back.
+std::string Quoted(const std::string& arg) {
+  constexpr size_t kShown = 60;
+  return "'" + (arg.size() <= kShown ? arg : arg.substr(0, kShown) + "...") + "'";
+}
+
 std::string Expected(const char* flag, const char* what, const std::string& got) {
-  return std::string("--") + flag + ": expected " + what + ", got '" + got + "'";
+  return std::string("--") + flag + ": expected " + what + ", got " + Quoted(got);
+}
+
+// Limits that keep the frame arithmetic in range: seconds × fps must fit the frame count.
+constexpr double kMaxSeconds = 1e7;  // about 115 days
+constexpr int64_t kMaxLevels = 1000000;
+
+/// Whether url is http(s)://HOST[:PORT][/PATH] with a plausible host and a port 1-65535.
+bool IsCollectorUrl(const std::string& url) {
+  size_t rest = url.rfind("http://", 0) == 0 ? 7 : url.rfind("https://", 0) == 0 ? 8 : std::string::npos;
+  if (rest == std::string::npos) return false;
+  const size_t slash = url.find('/', rest);
+  const std::string authority = url.substr(rest, slash == std::string::npos ? std::string::npos : slash - rest);
+  const size_t colon = authority.rfind(':');
+  const std::string host = authority.substr(0, colon);
+  if (host.empty() || host.size() > 253) return false;
+  for (char c : host)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-')) return false;
+  if (colon == std::string::npos) return true;
+  int port = 0;
+  return ParseInteger(authority.substr(colon + 1), port) && port >= 1 && port <= 65535;
 }
 
 const std::vector<Flag>& Flags() {
@@ -55,6 +82,7 @@ const std::vector<Flag>& Flags() {
       {"seconds", "T", "stop after T seconds (of game time headless, of real time in a window)", false,
        [](Options& o, const std::string& v) {
          if (!ParseNumber(v, o.seconds) || o.seconds <= 0) return Expected("seconds", "a positive number", v);
+         if (o.seconds > kMaxSeconds) return Expected("seconds", "at most 10000000 (about 115 days)", v);
          return std::string();
        }},
       {"frames", "N", "stop after N frames", false,
@@ -98,13 +126,14 @@ const std::vector<Flag>& Flags() {
        }},
       {"levels", "K", "stop after K finished levels", false,
        [](Options& o, const std::string& v) {
-         if (!ParseInteger(v, o.levels) || o.levels < 1) return Expected("levels", "a whole number >= 1", v);
+         if (!ParseInteger(v, o.levels) || o.levels < 1 || o.levels > kMaxLevels)
+           return Expected("levels", "a whole number 1-1000000", v);
          return std::string();
        }},
       {"analytics-url", "URL", "send the analytics queue to this HTTP collector (http://host:port/path)", false,
        [](Options& o, const std::string& v) {
-         if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
-           return Expected("analytics-url", "an http:// or https:// address", v);
+         if (!IsCollectorUrl(v))
+           return Expected("analytics-url", "an http:// or https:// address such as http://host:8080/events", v);
          o.analyticsUrl = v;
          return std::string();
        }},
@@ -150,7 +179,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     if (arg.rfind("--", 0) != 0) {
-      r.error = "unexpected argument '" + arg + "' (see --help)";
+      r.error = "unexpected argument " + Quoted(arg) + " (see --help)";
       return r;
     }
     std::string name = arg.substr(2);
@@ -163,7 +192,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     for (const Flag& f : Flags())
       if (name == f.name) flag = &f;
     if (!flag) {
-      r.error = "unknown option '--" + name + "' (see --help)";
+      r.error = "unknown option " + Quoted("--" + name) + " (see --help)";
       return r;
     }
     if (!flag->value && value) {
@@ -176,6 +205,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (flag->value && !value) {
       if (i + 1 >= args.size()) {
         r.error = "--" + name + " needs a value " + flag->value;
+        return r;
+      }
+      // "--prefs --autoplay" is a forgotten value, not a folder named "--autoplay".
+      if (args[i + 1].rfind("--", 0) == 0) {
+        r.error = "--" + name + " needs a value " + flag->value + ", got the option " + Quoted(args[i + 1]);
         return r;
       }
       value = args[++i];

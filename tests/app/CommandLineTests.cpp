@@ -33,10 +33,27 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"stray"}, "unexpected argument 'stray'"},
       {{"--log-level", "loud"}, "--log-level: expected debug, info, warning or error, got 'loud'"},
+      // A huge time would overflow the frame count and turn the limit off.
+      {{"--seconds", "1e300"}, "--seconds: expected at most 10000000 (about 115 days), got '1e300'"},
+      {{"--levels", "99999999999"}, "--levels: expected a whole number 1-1000000"},
+      // A value left out is not taken from the next option.
+      {{"--prefs", "--autoplay"}, "--prefs needs a value DIR, got the option '--autoplay'"},
+      {{"--analytics-url", "http://"}, "--analytics-url: expected an http:// or https:// address"},
+      {{"--analytics-url", "http://host:99999/x"}, "--analytics-url: expected an http:// or https:// address"},
+      {{"--analytics-url", "http://ho st/x"}, "--analytics-url: expected an http:// or https:// address"},
+      {{std::string(5000, 'x')}, "unexpected argument '" + std::string(60, 'x') + "...' (see --help)"},
   };
   for (const Case& c : cases) {
     auto r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.message), std::string::npos) << "args[0]=" << c.args[0] << " error=" << r.error;
+  }
+}
+
+TEST(CommandLine, AcceptsCollectorAddresses) {
+  for (const char* url : {"http://localhost:8080/events", "https://collect.example.com", "http://10.0.0.2:1/a/b"}) {
+    auto r = ParseCommandLine({"--analytics-url", url});
+    EXPECT_EQ(r.error, "") << url;
+    EXPECT_EQ(r.options.analyticsUrl, url);
   }
 }
 
