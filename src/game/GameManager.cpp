@@ -34,9 +34,12 @@ void GameManager::LoadGame() {
   engine::Result<PlayerAccount> stored = SaveLoad::LoadFromPreferences<PlayerAccount>(kSaveKey);
   if (!stored && !SaveLoad::IsNothingStored(stored.error())) {
     // Never lose what was there: the unreadable text moves aside before a new account.
+    // Numbered like the preference file's copies: an earlier unreadable account stays too.
+    std::string aside = kCorruptSaveKey;
+    for (int n = 1; engine::Prefs::HasKey(aside); ++n) aside = std::string(kCorruptSaveKey) + "." + std::to_string(n);
     Log::Error(engine::LogCategory::Game, "The saved account cannot be read (", stored.error().ToString(),
-               "); it is kept under \"", kCorruptSaveKey, "\" and a new account starts");
-    engine::Prefs::SetString(kCorruptSaveKey, engine::Prefs::GetString(kSaveKey));
+               "); it is kept under \"", aside, "\" and a new account starts");
+    engine::Prefs::SetString(aside, engine::Prefs::GetString(kSaveKey));
   }
   playerAccount = stored ? std::make_unique<PlayerAccount>(*stored) : PlayerAccount::NewAccount();
 }

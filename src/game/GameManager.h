@@ -67,7 +67,8 @@ class GameManager : public engine::Component {
   void LoadLevel(int levelNumber);
   void SaveGame();
   /// Reads the account under "save", or starts a new one. An unreadable stored account is
-  /// kept under "save.corrupt" (and logged) before a new one replaces it.
+  /// kept under "save.corrupt" (then "save.corrupt.1", ...: never over an earlier copy) and
+  /// logged before a new one replaces it.
   void LoadGame();
   void ResetAccount();
 

@@ -127,6 +127,11 @@ TEST_F(SaveLoadTest, UnreadableSavedAccountIsKeptAsideAndANewOneStarts) {
   EXPECT_EQ(gm->playerAccount->level, 0);
   EXPECT_EQ(engine::Prefs::GetString("save.corrupt"), "{ not json");
   EXPECT_EQ(PlayerAccount::Account(), gm->playerAccount.get());
+  // A second unreadable account later is kept beside the first, never over it.
+  engine::Prefs::SetString("save", "[ still not an account ]");
+  gm->LoadGame();
+  EXPECT_EQ(engine::Prefs::GetString("save.corrupt"), "{ not json");
+  EXPECT_EQ(engine::Prefs::GetString("save.corrupt.1"), "[ still not an account ]");
 }
 
 TEST_F(SaveLoadTest, OnlyAnUnreadableSavedAccountIsLogged) {
