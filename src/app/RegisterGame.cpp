@@ -28,6 +28,9 @@
 #include "paint/TriggerMaterialSwitcher.h"
 #include "paint/UVCreator.h"
 #include "player/Player.h"
+#include "traps/TrapContacts.h"
+#include "traps/TrapPart.h"
+#include "traps/TrapsActivator.h"
 #include "ui/UIController.h"
 #include "ui/UIGameMessage.h"
 #include "ui/UILevelProgress.h"
@@ -75,6 +78,12 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<PaintExplosionTexture>("PaintExplosionTexture");
   ComponentRegistry::Register<TriggerMaterialSwitcher>("TriggerMaterialSwitcher");
   ComponentRegistry::Register<UVCreator>("UVCreator");
+  // Traps.
+  ComponentRegistry::Register<TrapsActivator>("TrapsActivator");
+  ComponentRegistry::Register<TrapPart>("TrapPart");
+  ComponentRegistry::Register<TrapHit>("TrapHit");
+  ComponentRegistry::Register<TrapKill>("TrapKill");
+  ComponentRegistry::Register<TrapCameraShake>("TrapCameraShake");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");

@@ -65,7 +65,8 @@ class Bullet : public engine::Component {
   /// next step is its impact.
   void LookAhead();
   /// The impact, in order: the target's paint explosion (or the "No PaintTrigger script"
-  /// line), the enemy hit, the target's waypoint triggers, the impact effect and removal.
+  /// line), a hit on its trap part, the enemy hit, the target's waypoint triggers, the
+  /// impact effect and removal.
   /// Runs once whichever path (ray or collision) found it.
   void Impact(engine::Vector3 point, engine::Collider& collider);
   void Deactivate();

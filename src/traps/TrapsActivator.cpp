@@ -1,0 +1,64 @@
+#include "traps/TrapsActivator.h"
+
+#include "common/WaypointTrigger.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "traps/TrapPart.h"
+
+namespace game {
+
+void TrapsActivator::Awake() {
+  trapParts.clear();
+  for (TrapPart* part : FindTrapParts(transform(), /*ignoreTrapActivator=*/true)) {
+    trapParts.emplace_back(part);
+    part->Init(this);
+  }
+}
+
+std::vector<TrapPart*> TrapsActivator::FindTrapParts(engine::Transform& node, bool ignoreTrapActivator) {
+  std::vector<TrapPart*> found;
+  if (!ignoreTrapActivator && node.gameObject().GetComponent<TrapsActivator>()) return found;  // a nested trap's
+  if (auto* part = node.gameObject().GetComponent<TrapPart>()) found.push_back(part);
+  for (engine::Transform* child : node.children()) {
+    std::vector<TrapPart*> below = FindTrapParts(*child, false);
+    found.insert(found.end(), below.begin(), below.end());
+  }
+  return found;
+}
+
+void TrapsActivator::PlusHit() {
+  ++hits;
+  if (hits >= hitsToActivate) Activate();
+}
+
+void TrapsActivator::PlusHit(int worth) {
+  // 64-bit: a huge worth must not wrap around to a small one.
+  if (2 * static_cast<int64_t>(worth) >= hitsToActivate) Activate();
+}
+
+void TrapsActivator::Activate() {
+  if (onlyOneActivation && alreadyActivated) return;
+  StartRoutine(TrapActivate());
+  // Paintable traps stop taking paint a quarter second from here; they join with the
+  // trap-paint look.
+  hits = 0;
+  alreadyActivated = true;
+}
+
+engine::Routine TrapsActivator::TrapActivate() {
+  co_await engine::WaitForSeconds(activationTime);
+  if (auto* animation = GetComponent<engine::Animation>()) animation->Play();
+  if (!alreadyColored) {
+    alreadyColored = true;
+    // Copies: a part's trigger may change the list while it runs.
+    const auto parts = trapParts;
+    for (const auto& part : parts)
+      if (part) part->ActivateTrigger();
+  }
+  std::vector<WaypointTrigger*> triggers;
+  gameObject().GetComponents(triggers);
+  for (WaypointTrigger* t : triggers) t->Activate();
+}
+
+}  // namespace game
