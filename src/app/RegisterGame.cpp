@@ -31,6 +31,14 @@
 #include "traps/TrapContacts.h"
 #include "traps/TrapPart.h"
 #include "traps/TrapsActivator.h"
+#include "traps/TriggerCameraShaker.h"
+#include "traps/TriggerLevelEvent.h"
+#include "traps/TriggerObjectActivator.h"
+#include "traps/TriggerRigidbody.h"
+#include "traps/TriggerSound.h"
+#include "traps/TriggerSwitcher.h"
+#include "traps/TriggerTrapActivator.h"
+#include "traps/TriggerTrapHitAdd.h"
 #include "ui/UIController.h"
 #include "ui/UIGameMessage.h"
 #include "ui/UILevelProgress.h"
@@ -84,6 +92,14 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<TrapHit>("TrapHit");
   ComponentRegistry::Register<TrapKill>("TrapKill");
   ComponentRegistry::Register<TrapCameraShake>("TrapCameraShake");
+  ComponentRegistry::Register<TriggerLevelEvent>("TriggerLevelEvent");
+  ComponentRegistry::Register<TriggerObjectActivator>("TriggerObjectActivator");
+  ComponentRegistry::Register<TriggerSwitcher>("TriggerSwitcher");
+  ComponentRegistry::Register<TriggerSound>("TriggerSound");
+  ComponentRegistry::Register<TriggerRigidbody>("TriggerRigidbody");
+  ComponentRegistry::Register<TriggerCameraShaker>("TriggerCameraShaker");
+  ComponentRegistry::Register<TriggerTrapHitAdd>("TriggerTrapHitAdd");
+  ComponentRegistry::Register<TriggerTrapActivator>("TriggerTrapActivator");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");

@@ -72,8 +72,8 @@ class GameLevel : public GameLevelBase {
   /// The person playing started the level: the player runs, the weapon arms, the start
   /// triggers fire.
   void StartLevel();
-  void Win();
-  void Loose();
+  void Win() override;
+  void Loose() override;
   /// Destroys the level object with everything under it, the player included.
   void DestroyLevel();
   /// The player's progress along the route in [0, 1]; 0 without a player.
