@@ -40,6 +40,9 @@ void PaintableSurface::Awake() {
       paintableBaseMapScripts.emplace_back(t);
     else if (t->group == kEmissionGroup)
       paintableEmissionScripts.emplace_back(t);
+    else
+      Log::Info(LogCategory::Game, name, " paint texture of group ", t->group,
+                " is neither the base map's (0) nor the emission's (60); it gets no source texture.");
   }
   if (paintableMainScript && !GetComponent<engine::Collider>())
     Log::Info(LogCategory::Game, name, " paintable surface has no collider.");
