@@ -59,7 +59,7 @@ class PaintExplosion : public PaintExplosionBase {
   float lifeTime = 1;       // s
   float lifeTimeCurrent = 0;  // s of age
 
-  /// A lifeTime that is not a finite number above 0 (nor finite) is bad data: one log line, and the
+  /// A lifeTime that is not a finite number above 0 is bad data: one log line, and the
   /// explosion ends this frame without painting.
   void Init(engine::Vector3 startPosition, engine::Vector3 targetPosition, float startRadius, float finalRadius,
             float lifeTime) override;
