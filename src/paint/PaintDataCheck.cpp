@@ -19,8 +19,6 @@
 namespace game {
 namespace {
 
-constexpr int kBaseMapGroup = 0, kEmissionGroup = 60;
-
 bool IsLifetime(float seconds) { return seconds > 0 && std::isfinite(seconds); }
 
 std::string Seconds(float s) {
@@ -73,7 +71,7 @@ class Checker {
     std::vector<packages::PaintableTexture*> textures;
     o.GetComponents(textures);
     for (const packages::PaintableTexture* t : textures)
-      if (t->group != kBaseMapGroup && t->group != kEmissionGroup)
+      if (t->group != PaintableSurface::kBaseMapGroup && t->group != PaintableSurface::kEmissionGroup)
         Add("PaintableTexture group " + std::to_string(t->group) +
             " is neither the base map's (0) nor the emission's (60): the surface gives it nothing to reveal");
   }

@@ -18,11 +18,6 @@ namespace game {
 using engine::Log;
 using engine::LogCategory;
 
-namespace {
-constexpr int kBaseMapGroup = 0;
-constexpr int kEmissionGroup = 60;
-}  // namespace
-
 void PaintableSurface::Awake() {
   renderer = GetComponent<engine::MeshRenderer>();
   myMaterialCloner = GetComponent<MyMaterialCloner>();
