@@ -1,8 +1,10 @@
 #include "paint/PaintExplosionBase.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -28,6 +30,13 @@ void PaintExplosion::Awake() {
 
 void PaintExplosion::Init(engine::Vector3 startPosition, engine::Vector3 targetPosition, float start, float final,
                           float life) {
+  if (!(life > 0) || !std::isfinite(life)) {
+    engine::Log::Warning(engine::LogCategory::Game, "Paint explosion \"", gameObject().name, "\": lifetime ", life,
+                         " s is not a finite number above 0; it ends without painting");
+    gameObject().SetActive(false);  // its emitters must not paint this frame either
+    engine::Destroy(&gameObject());
+    return;
+  }
   startRadius = start;
   finalRadius = final;
   lifeTime = life;
@@ -53,7 +62,14 @@ void PaintExplosion::Update() {
   const float t = lifeTime > 0 ? std::clamp(lifeTimeCurrent / lifeTime, 0.0f, 1.0f) : 1.0f;
   SetRadius(startRadius + (finalRadius - startRadius) * t);
   lifeTimeCurrent += engine::Time::deltaTime();
-  if (lifeTime <= lifeTimeCurrent) engine::Destroy(&gameObject());
+  if (!(lifeTimeCurrent < lifeTime)) engine::Destroy(&gameObject());  // a NaN lifetime ends too
+}
+
+std::string PaintExplosion::Problem() const {
+  const int children = transform().childCount();
+  if (children >= 2) return "";
+  return "has " + std::to_string(children) + (children == 1 ? " child" : " children") +
+         ", needs two (the ends of the bullet's path)";
 }
 
 void PaintExplosion::SetInterval(float interval) {

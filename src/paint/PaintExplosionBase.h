@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -36,6 +37,10 @@ class PaintExplosionBase : public engine::Component {
   virtual void SetTexture(std::shared_ptr<const engine::Texture> texture) = 0;
   /// Seconds between two emissions of each hit emitter.
   virtual void SetInterval(float interval) = 0;
+  /// What keeps this object from working as a paint explosion, said in a few words ("" when
+  /// nothing). Reads only the object's own components and children, so a dormant template
+  /// can be asked before it is copied.
+  virtual std::string Problem() const = 0;
 };
 
 /// What both explosion kinds hold and do: painters, emitters, the two children, the growth.
@@ -54,10 +59,14 @@ class PaintExplosion : public PaintExplosionBase {
   float lifeTime = 1;       // s
   float lifeTimeCurrent = 0;  // s of age
 
+  /// A lifeTime that is not a finite number above 0 is bad data: one log line, and the
+  /// explosion ends this frame without painting.
   void Init(engine::Vector3 startPosition, engine::Vector3 targetPosition, float startRadius, float finalRadius,
             float lifeTime) override;
   void SetTexture(std::shared_ptr<const engine::Texture>) override {}
   void SetInterval(float interval) override;
+  /// Fewer than two children (the ends of the bullet's path).
+  std::string Problem() const override;
 
   void Awake() override;
   /// Grows the painters, ages, and destroys the explosion once its lifetime is reached.

@@ -16,6 +16,14 @@ void PaintExplosionOriginal::Awake() {
   paintDecals.front()->shape = paintShapes[engine::Random::Range(0, static_cast<int>(paintShapes.size()))];
 }
 
+std::string PaintExplosionOriginal::Problem() const {
+  if (std::string p = PaintExplosion::Problem(); !p.empty()) return p;
+  if (!randomShapes) return "";
+  if (paintShapes.empty()) return "randomShapes is set but paintShapes is empty";
+  if (!GetComponent<packages::DecalPainter>()) return "randomShapes is set but it has no DecalPainter to take a shape";
+  return "";
+}
+
 void PaintExplosionOriginal::ActivateMaterialSwitchers() {
   for (engine::Collider* c : engine::Physics::OverlapSphere(transform().position(), finalRadius,
                                                             TagManager::Mask(TagManager::LayerUncoloredSurface)))

@@ -22,6 +22,8 @@ class PaintExplosionOriginal : public PaintExplosion {
   /// Activates every TriggerMaterialSwitcher whose collider on the uncoloured-surface layer
   /// lies within finalRadius of the explosion.
   void ActivateMaterialSwitchers();
+  /// Also: randomShapes without shapes or without a decal painter to take one.
+  std::string Problem() const override;
 
   void Awake() override;
   void Start() override { ActivateMaterialSwitchers(); }

@@ -6,6 +6,18 @@
 
 namespace game {
 
+std::string PaintExplosionTexture::Problem() const {
+  if (std::string p = PaintExplosion::Problem(); !p.empty()) return p;
+  if (!randomSpots) return "";
+  if (!GetComponent<packages::DecalPainter>()) return "randomSpots is set but it has no DecalPainter";
+  if (paintTextures.empty()) return "randomSpots is set but paintTextures is empty";
+  if (paintColors.empty()) return "randomSpots is set but paintColors is empty";
+  if (paintShapes.size() < paintTextures.size())
+    return "randomSpots needs a shape per texture: " + std::to_string(paintTextures.size()) + " paintTextures, " +
+           std::to_string(paintShapes.size()) + " paintShapes";
+  return "";
+}
+
 void PaintExplosionTexture::Awake() {
   PaintExplosion::Awake();
   if (!randomSpots || paintDecals.empty() || !paintDecals.front()) return;

@@ -25,6 +25,10 @@ class PaintExplosionTexture : public PaintExplosion {
         .Field("randomSpots", &PaintExplosionTexture::randomSpots);
   }
 
+  /// Also, with randomSpots: no decal painter, an empty texture or colour list, or fewer
+  /// shapes than textures (each texture is drawn with the shape at its index).
+  std::string Problem() const override;
+
   void Awake() override;
 };
 

@@ -1,5 +1,8 @@
 #include "paint/PaintTrigger.h"
 
+#include <cmath>
+#include <sstream>
+
 #include "common/PrefabManager.h"
 #include "common/ProjectSettings.h"
 #include "engine/core/GameObject.h"
@@ -84,28 +87,48 @@ void PaintTrigger::CreatePaintExplosionDecalPaintCustom(engine::Vector3 position
         particlePosition, radiusModifier);
 }
 
+std::string PaintTrigger::SpawnProblem(const engine::GameObject* proto, float lifetime) const {
+  if (!proto) return "no paint explosion template of its kind in the PrefabManager";
+  const auto* explosion = proto->GetComponent<PaintExplosionBase>();
+  if (!explosion) return "its template \"" + proto->name + "\" carries no PaintExplosionBase";
+  if (std::string problem = explosion->Problem(); !problem.empty())
+    return "its template \"" + proto->name + "\" " + problem;
+  if (!(lifetime > 0) || !std::isfinite(lifetime)) {
+    std::ostringstream said;
+    said << "the paint lifetime " << lifetime << " s (" << (customPaintStats ? "its own" : "the project's")
+         << " paintLifetime) is not a finite number above 0";
+    return said.str();
+  }
+  return "";
+}
+
 void PaintTrigger::Spawn(engine::GameObject* proto, engine::Vector3 position, const engine::Quaternion* rotation,
                          engine::Vector3 particlePosition, float radiusModifier) {
-  if (!proto) {
-    if (reportedNoTemplate_) return;
-    reportedNoTemplate_ = true;
-    engine::Log::Warning(engine::LogCategory::Game, "PaintTrigger on \"", gameObject().name,
-                         "\": no paint explosion template of its kind in the PrefabManager");
+  const Sizes s = SizesFor(radiusModifier);
+  if (const std::string problem = SpawnProblem(proto, s.lifetime); !problem.empty()) {
+    if (!reportedSpawnProblem_)
+      engine::Log::Warning(engine::LogCategory::Game, "PaintTrigger on \"", gameObject().name, "\": ", problem,
+                           "; it paints nothing");
+    reportedSpawnProblem_ = true;
     return;
   }
   engine::GameObject* obj = engine::Instantiate(*proto);
   obj->transform().SetPosition(position);
   if (rotation) obj->transform().SetRotation(*rotation);
-  const Sizes s = SizesFor(radiusModifier);
-  if (auto* explosion = obj->GetComponent<PaintExplosionBase>())
-    explosion->Init(position, particlePosition, s.start, s.final, s.lifetime);
+  obj->GetComponent<PaintExplosionBase>()->Init(position, particlePosition, s.start, s.final, s.lifetime);
   CreateParticleExplosion(particlePosition, ProjectSettings::PaintStartRadius() * radiusModifier);
 }
 
 void PaintTrigger::CreateParticleExplosion(engine::Vector3 position, float scale) {
   PrefabManager* prefabs = PrefabManager::Instanse();
   engine::GameObject* proto = prefabs ? prefabs->prefabParticlePaintExplosion.get() : nullptr;
-  if (!proto) return;
+  if (!proto) {
+    if (!reportedNoSplash_)
+      engine::Log::Warning(engine::LogCategory::Game, "PaintTrigger on \"", gameObject().name,
+                           "\": no paint splash template (prefabParticlePaintExplosion) in the PrefabManager");
+    reportedNoSplash_ = true;
+    return;
+  }
   engine::GameObject* splash = engine::Instantiate(*proto);
   const float s = 1.25f * scale;
   splash->transform().SetLocalScale({s, s, s});

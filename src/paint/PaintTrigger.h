@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,6 +15,7 @@
 #include "engine/math/Vector3.h"
 
 namespace engine {
+class GameObject;
 class Transform;
 }
 
@@ -75,11 +77,16 @@ class PaintTrigger : public engine::Component {
                                   float timeModifier, engine::Quaternion angle);
   void CreatePaintExplosionDecalPaintCustom(engine::Vector3 position, engine::Vector3 particlePosition,
                                             float radiusModifier, float timeModifier, engine::Quaternion angle);
-  /// Copies proto to position (and rotation, when given) and initialises its explosion.
+  /// Copies proto to position (and rotation, when given) and initialises its explosion;
+  /// with a missing or broken template or a bad lifetime, spawns nothing.
   void Spawn(engine::GameObject* proto, engine::Vector3 position, const engine::Quaternion* rotation,
              engine::Vector3 particlePosition, float radiusModifier);
+  /// Why proto cannot be spawned with lifetime (s), or "".
+  std::string SpawnProblem(const engine::GameObject* proto, float lifetime) const;
 
-  bool reportedNoTemplate_ = false;  // a missing template is said once per trigger
+  // Each problem is said once per trigger, not at every hit.
+  bool reportedSpawnProblem_ = false;
+  bool reportedNoSplash_ = false;
 };
 
 }  // namespace game

@@ -18,11 +18,6 @@ namespace game {
 using engine::Log;
 using engine::LogCategory;
 
-namespace {
-constexpr int kBaseMapGroup = 0;
-constexpr int kEmissionGroup = 60;
-}  // namespace
-
 void PaintableSurface::Awake() {
   renderer = GetComponent<engine::MeshRenderer>();
   myMaterialCloner = GetComponent<MyMaterialCloner>();
@@ -40,6 +35,9 @@ void PaintableSurface::Awake() {
       paintableBaseMapScripts.emplace_back(t);
     else if (t->group == kEmissionGroup)
       paintableEmissionScripts.emplace_back(t);
+    else
+      Log::Info(LogCategory::Game, name, " paint texture of group ", t->group,
+                " is neither the base map's (0) nor the emission's (60); it gets no source texture.");
   }
   if (paintableMainScript && !GetComponent<engine::Collider>())
     Log::Info(LogCategory::Game, name, " paintable surface has no collider.");

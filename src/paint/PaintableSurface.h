@@ -37,6 +37,9 @@ using TextureAsset = std::shared_ptr<const engine::Texture>;
 
 class PaintableSurface : public engine::Component {
  public:
+  /// The paint groups whose textures the surface hands its saved maps: base and emission.
+  static constexpr int kBaseMapGroup = 0, kEmissionGroup = 60;
+
   // --- found at creation ---
   engine::Ref<engine::MeshRenderer> renderer;
   engine::Ref<packages::Paintable> paintableMainScript;

@@ -79,6 +79,46 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// Broken paint set-ups that load but cannot paint: each is reported with its file and object.
+TEST(Binary, ValidateReportsPaintDataThatCannotPaint) {
+  TempDir data;
+  fs::copy(fs::path(SourceDir()) / "data", data.path(), fs::copy_options::recursive);
+  struct Edit {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* reported;
+  };
+  const Edit edits[] = {
+      {"templates/paint/PaintExplosionSphere.json", R"("children": [ { "name": "Front" }, { "name": "Back" } ])",
+       R"("children": [ { "name": "Front" } ])",
+       "templates/paint/PaintExplosionSphere.json: /PaintExplosionSphere: paint explosion has 1 child, needs two"},
+      {"templates/paint/PaintExplosionDecalPaintCustom.json", R"("paintShapes": ["SplatBlob1", "SplatBlob2", )",
+       R"("paintShapes": [)", "2 paintShapes"},
+      {"scenes/Startup.json", R"(,
+          "prefabParticlePaintExplosion": { "template": "paint/PaintSplash" })",
+       "", "scenes/Startup.json: /PrefabManager: PrefabManager has no prefabParticlePaintExplosion"},
+      {"scenes/Level01.json", R"("paintLifetime": 0.15)", R"("paintLifetime": -1)",
+       "ProjectSettings paintLifetime -1 s must be above 0"},
+      {"scenes/Level01.json", R"({"type": "PaintTrigger", "explosionType": "Decal"})",
+       R"({"type": "PaintTrigger", "explosionType": "Decal", "customPaintStats": true, "paintLifetime": 0})",
+       "PaintTrigger paintLifetime 0 s must be above 0"},
+      {"scenes/Level01.json", R"("group": 0, "slot": 0,)", R"("group": 7, "slot": 3,)", "group 7 is neither"},
+  };
+  for (const Edit& e : edits) {
+    const fs::path path = data.path() / e.file;
+    std::string text = ReadFile(path);
+    const size_t at = text.find(e.from);
+    ASSERT_NE(at, std::string::npos) << e.file << " no longer holds " << e.from;
+    text.replace(at, std::string(e.from).size(), e.to);
+    std::ofstream(path) << text;
+  }
+  auto r = RunSplashrush("--validate --data '" + data.path().string() + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  for (const Edit& e : edits) EXPECT_NE(r.out.find(e.reported), std::string::npos) << e.reported << "\n" << r.out;
+  EXPECT_NE(r.out.find("slot 3 does not exist"), std::string::npos) << r.out;
+}
+
 TEST(Binary, AutoplayWinsTwoLevelsAndKeepsAccountAndAnalytics) {
   TempDir prefs;
   auto r = RunSplashrush("--headless --autoplay --levels 2 --prefs '" + prefs.path().string() + "'");

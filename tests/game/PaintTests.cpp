@@ -3,10 +3,15 @@
 // objects that switch back, generated UVs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "GameTestWorld.h"
 #include "common/PrefabManager.h"
 #include "common/TagManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
@@ -17,6 +22,7 @@
 #include "packages/meshpaint/PaintableTexture.h"
 #include "packages/meshpaint/SpherePainter.h"
 #include "paint/PaintExplosionOriginal.h"
+#include "paint/PaintExplosionTexture.h"
 #include "paint/PaintTrigger.h"
 #include "paint/PaintableSurface.h"
 #include "paint/TriggerMaterialSwitcher.h"
@@ -36,6 +42,20 @@ std::vector<std::string> Names(const engine::MeshRenderer& r) {
   for (const auto& m : r.sharedMaterials()) names.push_back(m ? m->name : "none");
   return names;
 }
+
+/// The log lines written while it lives.
+struct LogLines {
+  LogLines() : sink(engine::Log::AddSink([this](engine::LogLevel, std::string_view l) { lines.emplace_back(l); })) {}
+  ~LogLines() { engine::Log::RemoveSink(sink); }
+  std::vector<std::string> Containing(const std::string& part) const {
+    std::vector<std::string> found;
+    for (const std::string& l : lines)
+      if (l.find(part) != std::string::npos) found.push_back(l);
+    return found;
+  }
+  std::vector<std::string> lines;
+  int sink;
+};
 
 class PaintTest : public game_testing::GameTest {
  protected:
@@ -267,6 +287,108 @@ TEST_F(PaintTriggerTest, TheSplashIsSizedByTheProjectRadiusAndOnlyTheSphereKindT
   ASSERT_EQ(spheres.size(), 1u);
   EXPECT_LT(engine::Quaternion::Angle(decals[0]->transform().rotation(), engine::Quaternion::identity()), 0.01f);
   EXPECT_LT(engine::Quaternion::Angle(spheres[0]->transform().rotation(), turned), 0.01f);
+}
+
+// Broken paint data: one line per trigger however often it is hit, and no explosion, no
+// splash and so no paint; never a crash.
+TEST_F(PaintTriggerTest, ABrokenTemplateOrLifetimeIsSaidOnceAndPaintsNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::function<void(PaintTrigger&)> breakIt;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"no template", [&](PaintTrigger&) { prefabs_->prefabPaintExplosionDecal = nullptr; },
+       "no paint explosion template of its kind"},
+      {"template without an explosion",
+       [&](PaintTrigger&) {
+         GameObject* plain = world().CreateDormantObject("Plain");
+         world().CreateDormantObject("End 1", &plain->transform());
+         world().CreateDormantObject("End 2", &plain->transform());
+         prefabs_->prefabPaintExplosionDecal = plain;
+       },
+       "\"Plain\" carries no PaintExplosionBase"},
+      {"one child",
+       [&](PaintTrigger&) {
+         GameObject* e = world().CreateDormantObject("Short");
+         e->AddComponent<PaintExplosionOriginal>();
+         world().CreateDormantObject("End 1", &e->transform());
+         prefabs_->prefabPaintExplosionDecal = e;
+       },
+       "has 1 child, needs two"},
+      {"random shapes without shapes",
+       [&](PaintTrigger&) {
+         prefabs_->prefabPaintExplosionDecal->GetComponent<PaintExplosionOriginal>()->randomShapes = true;
+       },
+       "paintShapes is empty"},
+      {"random spots with fewer shapes than textures",
+       [&](PaintTrigger& t) {
+         t.explosionType = PaintExplosionType::DecalPaintCustom;
+         GameObject* e = world().CreateDormantObject("Custom");
+         auto* explosion = e->AddComponent<PaintExplosionTexture>();
+         explosion->randomSpots = true;
+         const auto tex = std::make_shared<engine::Texture>(engine::Texture::Solid(engine::Color::white()));
+         explosion->paintTextures = {tex, tex};
+         explosion->paintShapes = {tex};
+         explosion->paintColors = {engine::Color::red()};
+         e->AddComponent<packages::DecalPainter>();
+         world().CreateDormantObject("End 1", &e->transform());
+         world().CreateDormantObject("End 2", &e->transform());
+         prefabs_->prefabPaintExplosionDecalPaintCustom = e;
+       },
+       "2 paintTextures, 1 paintShapes"},
+      {"trigger lifetime 0", [](PaintTrigger& t) { t.customPaintStats = true, t.paintLifetime = 0; },
+       "lifetime 0 s (its own paintLifetime)"},
+      {"trigger lifetime NaN", [&](PaintTrigger& t) { t.customPaintStats = true, t.paintLifetime = nan; },
+       "(its own paintLifetime) is not a finite number above 0"},
+      {"project lifetime below 0",  // last: the project's value stays broken
+       [&](PaintTrigger&) {
+         settings_->paintLifetime = -1;
+         Frames(61);  // the settings reach the statics about once a second
+       },
+       "lifetime -1 s (the project's paintLifetime)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefabs_->prefabPaintExplosionDecal = Explosion("Decal");  // a sound one to break
+    PaintTrigger& trigger = Trigger();
+    c.breakIt(trigger);
+    Frames(1);
+    const size_t before = world().rootObjects().size();
+    LogLines log;
+    for (int i = 0; i < 3; ++i) trigger.CreatePaintExplosion({0, 0, 0}, {0, 0, -1}, 1, 1, engine::Quaternion::identity());
+    const std::vector<std::string> said = log.Containing("PaintTrigger on \"Target\"");
+    ASSERT_EQ(said.size(), 1u) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("it paints nothing"), std::string::npos) << said[0];
+    EXPECT_EQ(world().rootObjects().size(), before);  // neither an explosion nor a splash
+  }
+}
+
+TEST_F(PaintTriggerTest, WithoutASplashTemplateTheExplosionStillPaintsAndItIsSaidOnce) {
+  prefabs_->prefabParticlePaintExplosion = nullptr;
+  PaintTrigger& trigger = Trigger();
+  LogLines log;
+  for (int i = 0; i < 3; ++i) trigger.CreatePaintExplosion({0, 0, 0}, {0, 0, -1}, 1, 1, engine::Quaternion::identity());
+  EXPECT_EQ(Explosions(world()).size(), 3u);
+  EXPECT_EQ(log.Containing("no paint splash template").size(), 1u);
+}
+
+// Init called with a lifetime that is not above 0 (by a caller other than a trigger):
+// the explosion says so and ends at once, its painters never reaching out.
+TEST_F(PaintTriggerTest, AnExplosionInitialisedWithoutALifetimeEndsWithoutPainting) {
+  for (float lifetime : {0.0f, -2.0f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(lifetime);
+    engine::Ref<PaintExplosionOriginal> e(
+        engine::Instantiate(*prefabs_->prefabPaintExplosionSphere)->GetComponent<PaintExplosionOriginal>());
+    LogLines log;
+    e->Init({0, 0, 0}, {0, 0, -1}, 0.5f, 1.0f, lifetime);
+    EXPECT_EQ(log.Containing("ends without painting").size(), 1u);
+    EXPECT_FALSE(e->gameObject().activeSelf());
+    Frames(1);
+    EXPECT_FALSE(e);
+  }
 }
 
 TEST_F(PaintTriggerTest, AGreySwitcherWakesOnceWhenAnExplosionReachesItOnItsLayer) {

@@ -184,6 +184,12 @@ const PatternCase kPatterns[] = {
     {"mottled tiles", R"({ "pattern": "tiles", "size": 32, "cells": 2, "mottle": 1 })", 32,
      [](const Texture& t) { EXPECT_NE(t.GetPixel(4, 4), t.GetPixel(12, 12)); }},
     {"defaults", R"({ "pattern": "checker" })", 128, [](const Texture& t) { EXPECT_NE(t.GetPixel(0, 0), t.GetPixel(16, 0)); }},
+    {"splat", R"({ "pattern": "splat", "size": 64, "colors": ["#FF3080"], "drips": 2 })", 64,
+     [](const Texture& t) {
+       EXPECT_EQ(t.GetPixel(32, 32), Rgb(0xFF3080));
+       EXPECT_EQ(t.GetPixel(0, 0).a, 0.0f);
+       EXPECT_EQ(t.GetPixel(0, 0).r, 1.0f);  // one colour throughout: only alpha draws the outline
+     }},
 };
 
 TEST(ProceduralTexture, EachPatternHasItsSizePutsItsColoursAndMeetsItselfAcrossTheEdges) {
@@ -209,7 +215,7 @@ TEST(ProceduralTexture, EachPatternHasItsSizePutsItsColoursAndMeetsItselfAcrossT
 }
 
 TEST(ProceduralTexture, TheSameDescriptionGivesTheSamePixelsAndTheSeedChangesThem) {
-  for (const char* pattern : {"tiles", "planks", "bricks", "noise"}) {
+  for (const char* pattern : {"tiles", "planks", "bricks", "noise", "splat"}) {
     SCOPED_TRACE(pattern);
     const std::string description =
         std::string(R"({ "size": 64, "colors": ["#102030", "#C0B0A0", "#507090"], "mottle": 0.3, "pattern": ")") + pattern;
@@ -255,6 +261,11 @@ TEST(ProceduralTexture, ProblemsNameTheirJsonPath) {
       {R"({ "pattern": "bricks", "rows": 5 })", "/rows", "must be even"},
       {R"({ "pattern": "checker", "cells": 5 })", "/cells", "multiple of the number of colours (2)"},
       {R"({ "pattern": "noise", "octaves": 9 })", "/octaves", "must be from 1 to 6"},
+      {R"({ "pattern": "splat", "radius": 0.5 })", "/radius", "must be from 0.05 to 0.4, got 0.5"},
+      {R"({ "pattern": "splat", "radius": 0.4, "wobble": 0.2 })", "/wobble", "at most 0.45"},
+      {R"({ "pattern": "splat", "drips": 9 })", "/drips", "must be from 0 to 8"},
+      {R"({ "pattern": "splat", "dripLength": -0.1 })", "/dripLength", "must be from 0 to 0.45"},
+      {R"({ "pattern": "splat", "colors": [] })", "/colors", "needs at least 1 colour"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -263,6 +274,113 @@ TEST(ProceduralTexture, ProblemsNameTheirJsonPath) {
     ASSERT_EQ(t.error().size(), 1u) << t.error().Joined().ToString();
     EXPECT_EQ(t.error().front().path, c.path);
     EXPECT_NE(t.error().front().message.find(c.message), std::string::npos) << t.error().front().message;
+  }
+}
+
+// --- splats ---------------------------------------------------------------------------------
+
+int Alpha(const Texture& t, int x, int y) { return static_cast<int>(std::lround(t.GetPixel(x, y).a * 255)); }
+
+/// Texels from the centre to the blob's last opaque texel along (dx, dy), and how many
+/// partly covered texels follow it before the first clear one.
+struct RayCrossing {
+  int opaque = 0, soft = 0;
+};
+RayCrossing CrossEdge(const Texture& t, int dx, int dy) {
+  const int c = t.width() / 2;
+  RayCrossing r;
+  int i = 0;
+  while (Alpha(t, c + dx * i, c + dy * i) == 255) r.opaque = i++;
+  while (Alpha(t, c + dx * i, c + dy * i) != 0) ++r.soft, ++i;
+  return r;
+}
+
+/// The opaque texels' rows, lowest and highest.
+std::pair<int, int> OpaqueRows(const Texture& t) {
+  int low = t.height(), high = -1;
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x)
+      if (Alpha(t, x, y) == 255) low = std::min(low, y), high = std::max(high, y);
+  return {low, high};
+}
+
+/// Separate pieces of the splat (4-connected texels at least half covered).
+int Pieces(const Texture& t) {
+  const int n = t.width();
+  std::vector<int> seen(static_cast<size_t>(n * n), 0);
+  int pieces = 0;
+  for (int start = 0; start < n * n; ++start) {
+    if (seen[start] || Alpha(t, start % n, start / n) < 128) continue;
+    ++pieces;
+    std::vector<int> stack{start};
+    seen[start] = 1;
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      const int x = at % n, y = at / n;
+      for (auto [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}}) {
+        if (nx < 0 || ny < 0 || nx >= n || ny >= n) continue;
+        const int next = ny * n + nx;
+        if (seen[next] || Alpha(t, nx, ny) < 128) continue;
+        seen[next] = 1;
+        stack.push_back(next);
+      }
+    }
+  }
+  return pieces;
+}
+
+TEST(ProceduralTexture, ASplatIsOpaqueInsideClearOutsideWithASoftEdge) {
+  for (const char* wobble : {"0", "0.25"}) {
+    SCOPED_TRACE(wobble);
+    auto t = Draw(std::string(R"({ "pattern": "splat", "size": 128, "radius": 0.25, "droplets": 0, "wobble": )") +
+                  wobble + " }");
+    ASSERT_TRUE(t);
+    std::vector<int> reach;
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}) {
+      const RayCrossing r = CrossEdge(*t, dx, dy);
+      EXPECT_GE(r.soft, dx && dy ? 0 : 1);  // a diagonal step may jump the 1.5 texel edge
+      EXPECT_LE(r.soft, 2);
+      if (!(dx && dy)) reach.push_back(r.opaque);
+    }
+    const auto [shortest, longest] = std::minmax_element(reach.begin(), reach.end());
+    if (std::string(wobble) == "0") {
+      EXPECT_LE(*longest - *shortest, 1);  // a disc of radius 32
+      EXPECT_NEAR(*longest, 31, 1.5);
+    } else {
+      EXPECT_GE(*longest - *shortest, 4);  // the edge wobbles
+      EXPECT_LE(*longest, 0.25 * 1.25 * 128);
+    }
+  }
+}
+
+TEST(ProceduralTexture, ASplatFlingsDropletsAndItsDripsRunOneWay) {
+  auto blob = Draw(R"({ "pattern": "splat", "size": 128, "seed": 4, "droplets": 0 })");
+  auto spotted = Draw(R"({ "pattern": "splat", "size": 128, "seed": 4, "droplets": 6 })");
+  auto dripping = Draw(R"({ "pattern": "splat", "size": 128, "seed": 4, "droplets": 0, "drips": 3,
+                            "dripAngle": 270, "dripLength": 0.25 })");
+  ASSERT_TRUE(blob && spotted && dripping);
+  EXPECT_EQ(Pieces(*blob), 1);
+  EXPECT_GE(Pieces(*spotted), 3);  // most droplets fly free; one may touch the blob
+  EXPECT_LE(Pieces(*spotted), 7);
+  EXPECT_EQ(Pieces(*dripping), 1);  // the runs hang from the blob
+  // Towards v = 0 the runs reach well below the blob; above it nothing changes.
+  const auto [blobLow, blobHigh] = OpaqueRows(*blob);
+  const auto [dripLow, dripHigh] = OpaqueRows(*dripping);
+  EXPECT_EQ(dripHigh, blobHigh);
+  EXPECT_LT(dripLow, blobLow - 0.1 * 128);
+}
+
+TEST(ProceduralTexture, ASplatKeepsClearOfTheEdgesWhateverItsSeed) {
+  for (int seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    auto t = Draw(R"({ "pattern": "splat", "size": 32, "radius": 0.3, "wobble": 0.5, "droplets": 16, "drips": 8,
+                       "dripLength": 0.45, "dripAngle": 30, "seed": )" +
+                  std::to_string(seed) + " }");
+    ASSERT_TRUE(t);
+    for (int i = 0; i < 32; ++i)
+      for (auto [x, y] : {std::pair{i, 0}, {i, 31}, {0, i}, {31, i}, {i, 1}, {i, 30}, {1, i}, {30, i}})
+        ASSERT_EQ(Alpha(*t, x, y), 0) << x << ", " << y;
   }
 }
 

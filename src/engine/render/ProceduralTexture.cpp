@@ -360,6 +360,158 @@ struct Noise : Common {
   }
 };
 
+// A paint splat's outline, as an alpha mask for decals: a blob whose radius wobbles with a
+// few seeded harmonics, droplets flung round it and, optionally, runs trailing one way.
+// The colour is the first of "colors" everywhere; alpha is 1 inside, 0 outside, over a
+// soft edge kEdgeTexels wide. Nothing reaches the two outermost texels, so it repeats cleanly.
+struct Splat : Common {
+  float radius = 0.28f;    // of the side
+  float wobble = 0.2f;     // how far the edge swings, of the radius
+  int harmonics = 5;       // waves round the edge
+  int droplets = 5;
+  int drips = 0;           // runs trailing towards dripAngle
+  float dripAngle = 270;   // degrees from the u axis (270: towards v = 0)
+  float dripLength = 0.2f;  // of the side: the longest run beyond the blob's edge
+
+  static constexpr float kEdgeTexels = 1.5f;
+  static constexpr float kMaxReach = 0.45f;  // of the side: how far from the centre the blob may reach
+
+  Splat() { colors = {Color::white()}; }
+  template <class F>
+  static void DeclareFields(F& f) {
+    DeclareCommon(f);
+    f.Field("radius", &Splat::radius)
+        .Field("wobble", &Splat::wobble)
+        .Field("harmonics", &Splat::harmonics)
+        .Field("droplets", &Splat::droplets)
+        .Field("drips", &Splat::drips)
+        .Field("dripAngle", &Splat::dripAngle)
+        .Field("dripLength", &Splat::dripLength);
+  }
+  void Check(DescriptionReader& r) const {
+    const bool round = r.Range("radius", radius, 0.05f, 0.4f) & r.Range("wobble", wobble, 0.0f, 0.6f);
+    if (round && radius * (1 + wobble) > kMaxReach + 1e-5f)  // the limit itself is allowed
+      r.ErrorAt("wobble", "radius × (1 + wobble) must be at most 0.45, so the splat keeps clear of the edge");
+    r.Range("harmonics", harmonics, 1, 8);
+    r.Range("droplets", droplets, 0, 16);
+    r.Range("drips", drips, 0, 8);
+    r.Range("dripLength", dripLength, 0.0f, 0.45f);
+    if (!std::isfinite(dripAngle)) r.ErrorAt("dripAngle", "must be a finite number");
+  }
+
+  void Prepare() {
+    half_ = static_cast<float>(size) * 0.5f;
+    r0_ = radius * static_cast<float>(size);
+    float total = 0;
+    for (int k = 0; k < harmonics; ++k) {
+      Wave w;
+      w.frequency = static_cast<float>(k + 2);  // 1 would only shift the blob
+      w.amplitude = (0.4f + 0.6f * Random(1, k)) / w.frequency;
+      w.phase = Random(2, k) * 2.0f * std::numbers::pi_v<float>;
+      total += w.amplitude;
+      waves_.push_back(w);
+    }
+    for (Wave& w : waves_) w.amplitude *= wobble / total;  // the edge swings by wobble at most
+    for (int i = 0; i < droplets; ++i) PlaceDroplet(i);
+    for (int i = 0; i < drips; ++i) PlaceDrip(i);
+  }
+
+  Color At(int x, int y) const {
+    const float px = static_cast<float>(x) + 0.5f - half_, py = static_cast<float>(y) + 0.5f - half_;
+    float d = BlobDistance(px, py);
+    const float blend = 0.04f * r0_;  // drips and drops merge into the blob with a fillet
+    for (const Drip& run : drips_) d = SmoothMin(d, run.Distance(px, py), blend);
+    for (const Drop& drop : drops_) d = std::min(d, std::hypot(px - drop.x, py - drop.y) - drop.r);
+    Color c = colors.front();
+    c.a = std::clamp(0.5f - d / kEdgeTexels, 0.0f, 1.0f);
+    return c;
+  }
+
+ private:
+  struct Wave {
+    float frequency, amplitude, phase;
+  };
+  struct Drop {
+    float x, y, r;
+  };
+  struct Drip {
+    float ax, ay, bx, by, startWidth, endWidth, bulb;
+    float Distance(float px, float py) const {
+      const float ux = bx - ax, uy = by - ay;
+      const float length2 = std::max(ux * ux + uy * uy, 1e-6f);
+      const float t = std::clamp(((px - ax) * ux + (py - ay) * uy) / length2, 0.0f, 1.0f);
+      const float run = std::hypot(px - ax - ux * t, py - ay - uy * t) - std::lerp(startWidth, endWidth, t);
+      return std::min(run, std::hypot(px - bx, py - by) - bulb);  // a drop gathers at the end
+    }
+  };
+
+  float Random(uint32_t stream, int i) const {
+    return Hash01(static_cast<uint32_t>(i), 0x5B1A7u + stream, static_cast<uint32_t>(seed));
+  }
+  float EdgeRadius(float angle) const {
+    float k = 1;
+    for (const Wave& w : waves_) k += w.amplitude * std::sin(w.frequency * angle + w.phase);
+    return std::min(r0_ * k, Limit(0));
+  }
+  // The radial gap to the wobbling edge, divided by the edge's slope, so the soft edge is
+  // about as wide in texels wherever it points; negative inside.
+  float BlobDistance(float px, float py) const {
+    const float r = std::hypot(px, py), angle = std::atan2(py, px);
+    float slope = 0;
+    for (const Wave& w : waves_) slope += w.amplitude * w.frequency * std::cos(w.frequency * angle + w.phase);
+    slope *= r0_ / std::max(r, 1.0f);
+    return (r - EdgeRadius(angle)) / std::sqrt(1 + slope * slope);
+  }
+  static float SmoothMin(float a, float b, float k) {
+    const float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);
+    return std::lerp(b, a, h) - k * h * (1 - h);
+  }
+  // How far from the centre, along either axis, a disc of radius r may sit so that its soft
+  // edge leaves the two outermost rows and columns clear.
+  float Limit(float r) const { return half_ - 3.0f - r; }
+
+  void PlaceDroplet(int i) {
+    const float angle = Random(3, i) * 2.0f * std::numbers::pi_v<float>;
+    Drop drop;
+    drop.r = std::max(1.5f, (0.05f + 0.08f * Random(4, i)) * r0_);
+    float distance = EdgeRadius(angle) + drop.r + (0.1f + 0.35f * Random(5, i)) * r0_;
+    const float cx = std::cos(angle), cy = std::sin(angle);
+    const float reach = std::max(std::abs(cx), std::abs(cy));
+    distance = std::min(distance, Limit(drop.r) / reach);
+    drop.x = cx * distance;
+    drop.y = cy * distance;
+    drops_.push_back(drop);
+  }
+
+  void PlaceDrip(int i) {
+    const float angle = dripAngle * std::numbers::pi_v<float> / 180.0f;
+    const float dx = std::cos(angle), dy = std::sin(angle);
+    // Spread across the blob, a little jittered, so runs fall side by side.
+    const float across = ((static_cast<float>(i) + 0.5f) / static_cast<float>(drips) * 2 - 1) * 0.65f +
+                         (Random(6, i) - 0.5f) * 0.2f;
+    Drip run;
+    run.startWidth = (0.13f + 0.08f * Random(7, i)) * r0_;
+    run.endWidth = 0.55f * run.startWidth;
+    run.bulb = std::max(1.5f, 1.5f * run.endWidth);
+    run.ax = -dy * across * r0_;
+    run.ay = dx * across * r0_;
+    const float toEdge = EdgeRadius(angle) * std::sqrt(std::max(0.0f, 1 - across * across));
+    float length = toEdge + dripLength * static_cast<float>(size) * (0.4f + 0.6f * Random(8, i));
+    // Shorten the run until its end drop stays clear of the texture's edge.
+    while (length > 0 && (std::abs(run.ax + dx * length) > Limit(run.bulb) ||
+                          std::abs(run.ay + dy * length) > Limit(run.bulb)))
+      length -= 0.5f;
+    run.bx = run.ax + dx * std::max(length, 0.0f);
+    run.by = run.ay + dy * std::max(length, 0.0f);
+    drips_.push_back(run);
+  }
+
+  float half_ = 0, r0_ = 0;
+  std::vector<Wave> waves_;
+  std::vector<Drop> drops_;
+  std::vector<Drip> drips_;
+};
+
 // --- building -------------------------------------------------------------------------------
 
 template <class P>
@@ -392,31 +544,36 @@ Result<std::shared_ptr<Texture>, LoadErrors> Build(const nlohmann::json& j) {
 struct PatternEntry {
   std::string_view name;
   Result<std::shared_ptr<Texture>, LoadErrors> (*build)(const nlohmann::json&);
+  bool shape = false;  // an alpha mask (a decal's outline) rather than a base map
 };
 
 constexpr PatternEntry kPatterns[] = {
     {"tiles", &Build<Tiles, 1>},   {"planks", &Build<Planks, 1>},   {"stripes", &Build<Stripes, 2>},
     {"bricks", &Build<Bricks, 1>}, {"checker", &Build<Checker, 2>}, {"noise", &Build<Noise, 2>},
+    {"splat", &Build<Splat, 1>, true},
 };
 
-std::string PatternNames() {
+std::string PatternNames(bool shapes) {
   std::string all;
-  for (const PatternEntry& p : kPatterns) all += (all.empty() ? "" : ", ") + std::string(p.name);
+  for (const PatternEntry& p : kPatterns)
+    if (p.shape == shapes) all += (all.empty() ? "" : ", ") + std::string(p.name);
   return all;
 }
+
+std::string PatternChoice() { return "(one of: " + PatternNames(false) + ") or a shape (" + PatternNames(true) + ")"; }
 
 }  // namespace
 
 Result<std::shared_ptr<Texture>, LoadErrors> ProceduralTexture::FromJson(const nlohmann::json& j) {
   if (!j.is_object()) return LoadError{"", "/", std::string("expected an object, got ") + JsonTypeName(j)};
   auto pattern = j.find("pattern");
-  if (pattern == j.end()) return LoadError{"", "/pattern", "missing (one of: " + PatternNames() + ")"};
+  if (pattern == j.end()) return LoadError{"", "/pattern", "missing " + PatternChoice()};
   if (!pattern->is_string())
     return LoadError{"", "/pattern", std::string("expected a string, got ") + JsonTypeName(*pattern)};
   const std::string name = pattern->get<std::string>();
   for (const PatternEntry& p : kPatterns)
     if (p.name == name) return p.build(j);
-  return LoadError{"", "/pattern", "unknown pattern \"" + name + "\" (one of: " + PatternNames() + ")"};
+  return LoadError{"", "/pattern", "unknown pattern \"" + name + "\" " + PatternChoice()};
 }
 
 Result<std::shared_ptr<Texture>, LoadErrors> ProceduralTexture::Read(const DataPaths& paths, const std::string& name) {

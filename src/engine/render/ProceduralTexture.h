@@ -3,7 +3,7 @@
 // else data/textures/NAME.png.
 //
 // data/textures/NAME.json (unknown keys are errors):
-//   { "pattern": "tiles",                 // tiles | planks | stripes | bricks | checker | noise
+//   { "pattern": "tiles",                 // tiles | planks | stripes | bricks | checker | noise | splat
 //     "size": 128,                        // texels per side: a power of two, 8..512 (default 128)
 //     "colors": ["#C9B79C", "#A8957A"],   // as in materials: "#RRGGBB[AA]" or [r, g, b(, a)] in 0..1
 //     "seed": 1,                          // any integer: picks cell colours and noise (default 1)
@@ -28,8 +28,18 @@
 //            1..size/2, a multiple of the number of colours so they alternate across the edge)
 //   noise    a soft mottled surface blending along "colors" (two or more, a ramp from the
 //            first to the last): "scale": 4 (blobs per side, 1..size/4), "octaves": 4 (1..6)
+//   splat    a paint splat's outline for decal shapes: the first of "colors" (default white)
+//            everywhere, alpha 1 inside and 0 outside over a soft edge 1.5 texels wide. A
+//            centred blob whose edge wobbles with seeded harmonics, droplets flung round it,
+//            and optional runs trailing one way: "radius": 0.28 (of the side, 0.05..0.4),
+//            "wobble": 0.2 (how far the edge swings, of the radius, 0..0.6; radius ×
+//            (1 + wobble) at most 0.45), "harmonics": 5 (waves round the edge, 1..8),
+//            "droplets": 5 (0..16), "drips": 0 (runs, 0..8), "dripAngle": 270 (degrees from the
+//            u axis the runs trail towards; 270 is towards v = 0), "dripLength": 0.2 (of the
+//            side, the longest run beyond the blob's edge, 0..0.45). Whatever would come
+//            within two texels of the texture's edge is pulled in.
 //
-// Every pattern tiles across its edges (grout, mortar and gap lines straddle them) and the
+// Every pattern tiles across its edges (a splat by keeping clear of them) (grout, mortar and gap lines straddle them) and the
 // same description always gives the same pixels: randomness comes only from "seed".
 // Problems name their JSON path ("/colors/1: expected a colour ...", "/size: must be a power
 // of two from 8 to 512"); the loader and the validator check add the file.

@@ -1,0 +1,114 @@
+#include "paint/PaintDataCheck.h"
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "common/PrefabManager.h"
+#include "common/ProjectSettings.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "packages/meshpaint/Paintable.h"
+#include "packages/meshpaint/PaintableTexture.h"
+#include "paint/PaintExplosionBase.h"
+#include "paint/PaintTrigger.h"
+#include "paint/PaintableSurface.h"
+
+namespace game {
+namespace {
+
+bool IsLifetime(float seconds) { return seconds > 0 && std::isfinite(seconds); }
+
+std::string Seconds(float s) {
+  std::ostringstream o;
+  o << s;
+  return o.str();
+}
+
+class Checker {
+ public:
+  Checker(const std::string& file, engine::LoadErrors& problems) : file_(file), problems_(problems) {}
+
+  void Walk(engine::GameObject& o, const std::string& parentPath) {
+    path_ = parentPath + "/" + o.name;
+    CheckPaintable(o);
+    CheckSurface(o);
+    CheckLifetimes(o);
+    CheckPrefabs(o);
+    if (auto* explosion = o.GetComponent<PaintExplosionBase>())
+      if (std::string p = explosion->Problem(); !p.empty()) Add("paint explosion " + p);
+    const std::string here = path_;
+    for (engine::Transform* child : o.transform().children()) Walk(child->gameObject(), here);
+  }
+
+ private:
+  void Add(std::string message) { problems_.Add({file_, path_, std::move(message)}); }
+
+  void CheckPaintable(engine::GameObject& o) {
+    if (!o.GetComponent<packages::Paintable>()) return;
+    auto* renderer = o.GetComponent<engine::MeshRenderer>();
+    if (!renderer) return Add("Paintable without a MeshRenderer: it stays unpainted");
+    const engine::Mesh* mesh = renderer->mesh.get();
+    if (!mesh) return Add("Paintable whose MeshRenderer has no mesh: it stays unpainted");
+    if (mesh->uvs.empty() || mesh->uvs.size() != mesh->positions.size())
+      return Add("Paintable whose mesh has no UVs: it stays unpainted");
+    std::vector<packages::PaintableTexture*> textures;
+    o.GetComponents(textures);
+    for (const packages::PaintableTexture* t : textures) {
+      const int slots = static_cast<int>(renderer->sharedMaterials().size());
+      if (t->slot < 0 || t->slot >= mesh->subMeshCount() || t->slot >= slots)
+        Add("PaintableTexture slot " + std::to_string(t->slot) + " does not exist (the mesh has " +
+            std::to_string(mesh->subMeshCount()) + ", the renderer " + std::to_string(slots) + " materials)");
+      else if (!renderer->sharedMaterial(t->slot))
+        Add("PaintableTexture slot " + std::to_string(t->slot) + " has no material");
+    }
+  }
+
+  void CheckSurface(engine::GameObject& o) {
+    if (!o.GetComponent<PaintableSurface>()) return;
+    std::vector<packages::PaintableTexture*> textures;
+    o.GetComponents(textures);
+    for (const packages::PaintableTexture* t : textures)
+      if (t->group != PaintableSurface::kBaseMapGroup && t->group != PaintableSurface::kEmissionGroup)
+        Add("PaintableTexture group " + std::to_string(t->group) +
+            " is neither the base map's (0) nor the emission's (60): the surface gives it nothing to reveal");
+  }
+
+  void CheckLifetimes(engine::GameObject& o) {
+    if (auto* t = o.GetComponent<PaintTrigger>(); t && t->customPaintStats && !IsLifetime(t->paintLifetime))
+      Add("PaintTrigger paintLifetime " + Seconds(t->paintLifetime) + " s must be above 0");
+    if (auto* s = o.GetComponent<ProjectSettings>(); s && !IsLifetime(s->paintLifetime))
+      Add("ProjectSettings paintLifetime " + Seconds(s->paintLifetime) + " s must be above 0");
+  }
+
+  void CheckPrefabs(engine::GameObject& o) {
+    auto* prefabs = o.GetComponent<PrefabManager>();
+    if (!prefabs) return;
+    const std::pair<const char*, engine::GameObject*> explosions[] = {
+        {"prefabPaintExplosionDecal", prefabs->prefabPaintExplosionDecal.get()},
+        {"prefabPaintExplosionSphere", prefabs->prefabPaintExplosionSphere.get()},
+        {"prefabPaintExplosionDecalPaintCustom", prefabs->prefabPaintExplosionDecalPaintCustom.get()}};
+    for (auto [field, proto] : explosions) {
+      if (!proto)
+        Add(std::string("PrefabManager has no ") + field + ": triggers of that kind paint nothing");
+      else if (!proto->GetComponent<PaintExplosionBase>())
+        Add(std::string("PrefabManager ") + field + " \"" + proto->name + "\" carries no PaintExplosionBase");
+    }
+    if (!prefabs->prefabParticlePaintExplosion)
+      Add("PrefabManager has no prefabParticlePaintExplosion: paint hits make no splash");
+  }
+
+  const std::string& file_;
+  engine::LoadErrors& problems_;
+  std::string path_;
+};
+
+}  // namespace
+
+void CheckPaintData(engine::GameObject& root, const std::string& file, engine::LoadErrors& problems) {
+  Checker(file, problems).Walk(root, "");
+}
+
+}  // namespace game
