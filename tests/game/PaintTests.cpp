@@ -149,7 +149,7 @@ TEST_F(PaintTest, ASurfaceSetsUpAFrameLateAndHandsItsMapsToTheRightTextures) {
     t->resolution = 16;
     textures.push_back(t);
   }
-  auto* surface = o->AddComponent<PaintableSurface>();
+  o->AddComponent<PaintableSurface>();
   world().MakeLive(*o);
   auto* renderer = o->GetComponent<engine::MeshRenderer>();
   std::vector<std::string> order;
