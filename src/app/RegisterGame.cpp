@@ -34,6 +34,7 @@
 #include "traps/TriggerCameraShaker.h"
 #include "traps/TriggerLevelEvent.h"
 #include "traps/TriggerObjectActivator.h"
+#include "traps/TriggerPaintExplosion.h"
 #include "traps/TriggerRigidbody.h"
 #include "traps/TriggerSound.h"
 #include "traps/TriggerSwitcher.h"
@@ -100,6 +101,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<TriggerCameraShaker>("TriggerCameraShaker");
   ComponentRegistry::Register<TriggerTrapHitAdd>("TriggerTrapHitAdd");
   ComponentRegistry::Register<TriggerTrapActivator>("TriggerTrapActivator");
+  ComponentRegistry::Register<TriggerPaintExplosion>("TriggerPaintExplosion");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");

@@ -6,12 +6,16 @@
 #include "LevelBuilder.h"
 #include "camera/GameCamera.h"
 #include "engine/core/GameObject.h"
+#include "common/TagManager.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "traps/TrapPart.h"
 #include "traps/TrapContacts.h"
 #include "traps/TrapsActivator.h"
 #include "traps/TriggerCameraShaker.h"
 #include "traps/TriggerLevelEvent.h"
 #include "traps/TriggerObjectActivator.h"
+#include "traps/TriggerPaintExplosion.h"
 #include "traps/TriggerRigidbody.h"
 #include "traps/TriggerSound.h"
 #include "traps/TriggerSwitcher.h"
@@ -174,6 +178,41 @@ TEST_F(TimedTriggerTest, ATrapActivatorTriggerActivatesItsTraps) {
   trigger.Activate();
   Frames(1);
   EXPECT_EQ(log_, (std::vector<std::string>{"Trap.Activate"}));
+}
+
+// A blast hits the trap parts that reach into its final radius, once; a countdown cancelled
+// by Deactivate leaves it spent.
+TEST_F(TimedTriggerTest, APaintBlastHitsNearbyTrapPartsOnceAndACancelledOneNever) {
+  auto trapAt = [&](const char* name, engine::Vector3 at) {
+    GameObject* o = world().CreateDormantObject(name);
+    o->transform().SetPosition(at);
+    o->SetLayer(TagManager::LayerTrap);
+    auto* trap = o->AddComponent<TrapsActivator>();
+    trap->hitsToActivate = 200;  // a blast's 100 is worth twice that
+    o->AddComponent<TrapPart>();
+    o->AddComponent<engine::BoxCollider>();
+    o->AddComponent<RecordingTrigger>()->log = &log_;
+    world().MakeLive(*o);
+  };
+  trapAt("Near", {1.2f, 0, 0});  // its box reaches to 0.7 of the blast's 1.0
+  trapAt("Far", {3, 0, 0});
+  auto& blast = Make<TriggerPaintExplosion>(0);
+  blast.paintFinalRadius = 1;
+  blast.Activate();
+  blast.Activate();
+  Frames(1);
+  // One activation: the trigger runs as the part's own and as the trap's.
+  const std::vector<std::string> once{"Near.Activate", "Near.Activate"};
+  EXPECT_EQ(log_, once);
+
+  auto& later = Make<TriggerPaintExplosion>(2);
+  later.paintFinalRadius = 1;
+  later.Activate();
+  Frames(60);
+  later.Deactivate();
+  later.Activate();  // spent
+  Frames(150);
+  EXPECT_EQ(log_, once);
 }
 
 }  // namespace
