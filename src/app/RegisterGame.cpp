@@ -44,6 +44,8 @@
 #include "ui/UIGameMessage.h"
 #include "ui/UILevelProgress.h"
 #include "ui/UIProgressBar.h"
+#include "ui/UIScreenEffectPaint.h"
+#include "ui/UIScreenEffects.h"
 #include "ui/UIScreens.h"
 #include "weapons/Bullet.h"
 #include "weapons/Coin.h"
@@ -112,6 +114,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<UILevelProgress>("UILevelProgress");
   ComponentRegistry::Register<UILevelProgressNode>("UILevelProgressNode");
   ComponentRegistry::Register<UIGameMessage>("UIGameMessage");
+  ComponentRegistry::Register<UIScreenEffects>("UIScreenEffects");
+  ComponentRegistry::Register<UIScreenEffectPaint>("UIScreenEffectPaint");
   // Effects.
   ComponentRegistry::Register<GameEffect>("GameEffect");
   ComponentRegistry::Register<StopParticles>("StopParticles");
