@@ -8,14 +8,15 @@
 //
 //   BM_Splat    PaintCanvas::Apply of one brush (the next of the 256): grid lookup, reach
 //               test, blend, painted count and dirty rectangle.
-//   BM_Memset   memset of as many bytes as a splat writes on average (texels written × 4).
+//   BM_Memset   memset of as many bytes as a splat changes on average (4 a texel whose
+//               bytes differ after the splat).
 //
 // Headline lines (besides Google Benchmark's table):
 //   ratio paint_splat_vs_memset <v>       splat / memset of its texel bytes (aim: <= 4)
 //   count paint_splats_per_ms <v>         splats per millisecond on the 1024² texture
-//   count paint_upload_bytes_per_splat <v> mean dirty-rectangle bytes a splat leaves for
-//                                         the renderer to upload (one splat per frame)
-//   count paint_texels_per_splat <v>      mean texels a splat writes
+//   count paint_upload_bytes_per_splat <v> mean bytes of the dirty rectangles a splat
+//                                         leaves for the renderer to upload (one splat a frame)
+//   count paint_texels_per_splat <v>      mean texels a splat changes
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,6 +45,12 @@ constexpr int kResolution = 1024;
 constexpr float kBoxSize = 4.0f;
 constexpr float kRadius = 0.35f;
 constexpr int kCentres = 256;
+
+int64_t ChangedTexels(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  int64_t changed = 0;
+  for (size_t i = 0; i < before.size(); i += 4) changed += std::memcmp(&before[i], &after[i], 4) != 0;
+  return changed;
+}
 
 struct Scene {
   std::unique_ptr<PaintCanvas> canvas;
@@ -74,11 +81,15 @@ struct Scene {
     }
     // One pass up front for the averages (it also warms the texture like play would).
     int64_t texels = 0, bytes = 0;
+    std::vector<uint8_t> before;
     for (const PaintBrush& b : brushes) {
-      const StrokeResult r = canvas->Apply(b, placement, nullptr);
-      texels += r.texelsWritten;
-      bytes += static_cast<int64_t>(r.dirty.width) * r.dirty.height * 4;
-      canvas->texture()->TakeDirtyRect();
+      before = canvas->texture()->pixels();
+      canvas->Apply(b, placement, nullptr);
+      // Counted from the pixels: texelsWritten also counts faint edge texels whose blend
+      // rounds back to the same bytes.
+      texels += ChangedTexels(before, canvas->texture()->pixels());
+      for (const PixelRect& d : canvas->texture()->TakeDirtyRects())
+        bytes += static_cast<int64_t>(d.width) * d.height * 4;
     }
     texelsPerSplat = static_cast<double>(texels) / kCentres;
     uploadBytesPerSplat = static_cast<double>(bytes) / kCentres;

@@ -205,6 +205,32 @@ TEST_F(BrushTest, RevealGivesTheSourceTexel) {
   }
 }
 
+TEST_F(BrushTest, ASplatOverAnEdgeDirtiesEachIslandApart) {
+  GameObject* g = MakePaintable("Crate", box, 128);
+  PaintableOf(g).Activate();
+  const Texture& canvas = CanvasOf(g);
+  canvas.TakeDirtyRect();
+  const std::vector<uint8_t> before = canvas.pixels();
+  PaintBrush brush = Sphere({0.5f, 0.5f, 0.0f}, 0.2f);  // on the edge of two faces
+  brush.hardness = 0.5f;
+  const StrokeResult r = PaintableOf(g).Paint(brush);
+
+  const DirtyRects& rects = canvas.dirtyRects();
+  ASSERT_GE(rects.count, 2);
+  int64_t rectPixels = 0;
+  for (const PixelRect& d : rects) rectPixels += static_cast<int64_t>(d.width) * d.height;
+  EXPECT_LT(rectPixels, static_cast<int64_t>(r.dirty.width) * r.dirty.height / 2);
+  // Every changed texel is uploaded exactly once.
+  for (int y = 0; y < canvas.height(); ++y)
+    for (int x = 0; x < canvas.width(); ++x) {
+      const size_t i = (static_cast<size_t>(y) * canvas.width() + x) * 4;
+      if (std::equal(before.begin() + i, before.begin() + i + 4, canvas.pixels().begin() + i)) continue;
+      int holders = 0;
+      for (const PixelRect& d : rects) holders += x >= d.x && x < d.x + d.width && y >= d.y && y < d.y + d.height;
+      ASSERT_EQ(holders, 1) << "texel " << x << "," << y;
+    }
+}
+
 TEST_F(BrushTest, DirtyRectangleIsTheBoundsOfTheChangedTexels) {
   GameObject* g = MakePaintable("Ball", sphere, 128);
   PaintableOf(g).Activate();

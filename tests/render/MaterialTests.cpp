@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
@@ -263,6 +264,41 @@ TEST(TextureTest, DirtyRectanglesGrowUntilTakenAndIgnoreOutsideWrites) {
   EXPECT_EQ(t.dirtyRect().height, 4);
   EXPECT_EQ(t.GetPixel(5, 2), Color::blue());
   EXPECT_EQ(t.GetPixel(0, 0), Color::white());
+}
+
+TEST(TextureTest, DirtyChangesFarApartKeepTheirOwnRectangles) {
+  Texture t = Texture::Solid(Color::white(), 64, 64);
+  t.MarkDirty({0, 0, 4, 4});
+  t.MarkDirty({40, 40, 4, 4});    // far: a rectangle of its own
+  t.MarkDirty({4, 0, 4, 4});      // beside the first: joined for free
+  t.MarkDirty({41, 41, 2, 2});    // inside the second
+  EXPECT_EQ(t.version(), 4u);
+  ASSERT_EQ(t.dirtyRects().count, 2);
+  const PixelRect a = t.dirtyRects().rects[0], b = t.dirtyRects().rects[1];
+  const PixelRect low = a.x < b.x ? a : b, high = a.x < b.x ? b : a;
+  EXPECT_EQ(std::make_tuple(low.x, low.y, low.width, low.height), std::make_tuple(0, 0, 8, 4));
+  EXPECT_EQ(std::make_tuple(high.x, high.y, high.width, high.height), std::make_tuple(40, 40, 4, 4));
+  // The single-rectangle view is their bounds, and taking it forgets them all.
+  const PixelRect all = t.TakeDirtyRect();
+  EXPECT_EQ(std::make_tuple(all.x, all.y, all.width, all.height), std::make_tuple(0, 0, 44, 44));
+  EXPECT_TRUE(t.dirtyRects().empty());
+}
+
+TEST(TextureTest, AFullDirtyListJoinsWhereItGrowsLeastAndStaysDisjoint) {
+  Texture t = Texture::Solid(Color::white(), 256, 256);
+  for (int i = 0; i < DirtyRects::kMax; ++i) t.MarkDirty({i * 60, 0, 2, 2});
+  t.MarkDirty({61, 10, 2, 2});  // closest to the rectangle at x 60
+  const DirtyRects rects = t.TakeDirtyRects();
+  ASSERT_EQ(rects.count, DirtyRects::kMax);
+  int64_t pixels = 0;
+  bool joined = false;
+  for (const PixelRect& r : rects) {
+    pixels += static_cast<int64_t>(r.width) * r.height;
+    joined |= r.x == 60 && r.y == 0 && r.width == 3 && r.height == 12;
+  }
+  EXPECT_TRUE(joined);
+  EXPECT_EQ(pixels, 3 * 2 * 2 + 3 * 12);  // every change in exactly one rectangle
+  EXPECT_TRUE(t.TakeDirtyRects().empty());
 }
 
 }  // namespace

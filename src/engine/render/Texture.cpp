@@ -56,22 +56,70 @@ void Texture::SetPixel(int x, int y, Color color) {
   MarkDirty({x, y, 1, 1});
 }
 
+namespace {
+
+PixelRect Bounds(PixelRect a, PixelRect b) {
+  if (a.empty()) return b;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t Area(PixelRect r) { return static_cast<int64_t>(r.width) * r.height; }
+
+/// Pixels that joining a and b into their bounds adds to uploading both (0 or less: free).
+int64_t JoinCost(PixelRect a, PixelRect b) { return Area(Bounds(a, b)) - Area(a) - Area(b); }
+
+bool Overlap(PixelRect a, PixelRect b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
 void Texture::MarkDirty(PixelRect r) {
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
   const int x1 = std::min(r.x + std::max(r.width, 0), width_), y1 = std::min(r.y + std::max(r.height, 0), height_);
   if (x1 <= x0 || y1 <= y0) return;
   ++version_;
-  if (dirty_.empty()) {
-    dirty_ = {x0, y0, x1 - x0, y1 - y0};
+  const PixelRect added{x0, y0, x1 - x0, y1 - y0};
+  dirty_ = Bounds(dirty_, added);
+  AddDirtyRect(added);
+}
+
+void Texture::AddDirtyRect(PixelRect added) {
+  // Join every rectangle it overlaps or is free to join (a join may make the next one so too).
+  for (int i = 0; i < rects_.count;) {
+    if (Overlap(rects_.rects[i], added) || JoinCost(rects_.rects[i], added) <= 0) {
+      added = Bounds(rects_.rects[i], added);
+      rects_.rects[i] = rects_.rects[--rects_.count];
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  if (rects_.count < DirtyRects::kMax) {
+    rects_.rects[rects_.count++] = added;
     return;
   }
-  const int ux0 = std::min(dirty_.x, x0), uy0 = std::min(dirty_.y, y0);
-  const int ux1 = std::max(dirty_.x + dirty_.width, x1), uy1 = std::max(dirty_.y + dirty_.height, y1);
-  dirty_ = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+  int cheapest = 0;
+  for (int i = 1; i < rects_.count; ++i)
+    if (JoinCost(rects_.rects[i], added) < JoinCost(rects_.rects[cheapest], added)) cheapest = i;
+  // The joined rectangle may now overlap another: keep the list disjoint by joining again.
+  const PixelRect joined = Bounds(rects_.rects[cheapest], added);
+  rects_.rects[cheapest] = rects_.rects[--rects_.count];
+  AddDirtyRect(joined);
+}
+
+DirtyRects Texture::TakeDirtyRects() const {
+  const DirtyRects taken = rects_;
+  rects_ = {};
+  dirty_ = {};
+  return taken;
 }
 
 PixelRect Texture::TakeDirtyRect() const {
-  PixelRect r = dirty_;
+  const PixelRect r = dirty_;
+  rects_ = {};
   dirty_ = {};
   return r;
 }

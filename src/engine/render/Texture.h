@@ -7,11 +7,14 @@
 //   canvas->SetPixel(10, 20, Color::red());          // marks (10, 20) dirty
 //   material.SetTexture("_BaseMap", canvas);
 //
-// Every change bumps version() and grows the dirty rectangle; the renderer uploads just
-// that rectangle when it sees a new version, then takes the rectangle (TakeDirtyRect).
+// Every change bumps version() and grows the dirty area: a short list of rectangles, so that
+// changes far apart (paint on two UV islands) do not make one rectangle spanning both. The
+// renderer uploads just those rectangles when it sees a new version, then takes them
+// (TakeDirtyRects; TakeDirtyRect gives their bounds instead).
 // Pixels are rows bottom to top (row 0 is v = 0, as GL samples them), 4 bytes per pixel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +29,17 @@ namespace engine {
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }
+};
+
+/// The changed rectangles of a texture: disjoint in what they upload (a change lands in
+/// exactly one of them), at most kMax.
+struct DirtyRects {
+  static constexpr int kMax = 4;
+  std::array<PixelRect, kMax> rects{};
+  int count = 0;
+  const PixelRect* begin() const { return rects.data(); }
+  const PixelRect* end() const { return rects.data() + count; }
+  bool empty() const { return count == 0; }
 };
 
 class Texture {
@@ -47,24 +61,34 @@ class Texture {
   Color GetPixel(int x, int y) const;
   /// Writes one pixel (ignored outside the image) and marks it dirty.
   void SetPixel(int x, int y, Color color);
-  /// Records that a rectangle changed (clipped to the image): grows the dirty rectangle and
-  /// bumps the version.
+  /// Records that a rectangle changed (clipped to the image) and bumps the version. It joins
+  /// a dirty rectangle when their bounds cost no more pixels than the two apart; otherwise
+  /// it starts a new one, and once there are DirtyRects::kMax it joins the one it grows least.
   void MarkDirty(PixelRect rect);
 
   /// Counts changes; starts at 0, changes with every MarkDirty.
   uint64_t version() const { return version_; }
-  /// The union of the changes since the last TakeDirtyRect.
+  /// The union of the changes since the last TakeDirtyRect(s).
   PixelRect dirtyRect() const { return dirty_; }
-  /// Returns and forgets the dirty rectangle. For the renderer, which uploads it; const
-  /// because the renderer only sees shared textures as const (the rectangle is bookkeeping,
-  /// not content). WARNING: meant for one renderer; a second one would miss the changes.
+  /// The changes since the last TakeDirtyRect(s), as rectangles.
+  const DirtyRects& dirtyRects() const { return rects_; }
+  /// Returns and forgets the dirty rectangles. For the renderer, which uploads them; const
+  /// because the renderer only sees shared textures as const (the rectangles are
+  /// bookkeeping, not content). WARNING: meant for one renderer; a second one would miss
+  /// the changes.
+  DirtyRects TakeDirtyRects() const;
+  /// The same, as one rectangle: their bounds.
   PixelRect TakeDirtyRect() const;
 
  private:
+  /// Puts a clipped, non-empty rectangle into the dirty list.
+  void AddDirtyRect(PixelRect rect);
+
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 0;
   mutable PixelRect dirty_;
+  mutable DirtyRects rects_;
 };
 
 }  // namespace engine

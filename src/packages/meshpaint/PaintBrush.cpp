@@ -90,8 +90,24 @@ LocalBrush MakeLocalBrush(const PaintBrush& brush, const Matrix4x4& localToWorld
   const float hardness = std::clamp(brush.hardness, 0.0f, 1.0f);
   local.innerSquared = hardness * hardness;
   local.fadeScale = hardness < 1.0f ? 1.0f / (1.0f - hardness) : 0.0f;
+  local.sphere = sphere;
   local.valid = true;
   return local;
+}
+
+bool LocalBrush::MayReach(Vector3 lo, Vector3 hi) const {
+  const Vector3 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+  // The box in brush units lies within centre ± extent on each brush axis.
+  float outsideSquared = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float at = toBrush[i][0] * centre.x + toBrush[i][1] * centre.y + toBrush[i][2] * centre.z + toBrush[i][3];
+    const float extent =
+        std::fabs(toBrush[i][0]) * half.x + std::fabs(toBrush[i][1]) * half.y + std::fabs(toBrush[i][2]) * half.z;
+    const float beyond = std::max(0.0f, std::fabs(at) - extent);
+    if (!sphere && beyond > 1.0f) return false;
+    outsideSquared += beyond * beyond;
+  }
+  return !sphere || outsideSquared <= 1.0f;
 }
 
 }  // namespace packages

@@ -81,7 +81,12 @@ struct LocalBrush {
   engine::Vector3 boundsMin, boundsMax;
   float innerSquared;  // squared brush-unit radius of full strength
   float fadeScale;     // 1 / (1 - inner radius): edge falloff per brush unit
+  bool sphere = true;  // the reach is the unit ball (else the unit cube)
   bool valid = false;  // false: the brush paints nothing (no radius or no direction)
+
+  /// false when no point of the local box [lo, hi] can lie in the reach (a cheap,
+  /// conservative test: true does not promise a texel is reached).
+  bool MayReach(engine::Vector3 lo, engine::Vector3 hi) const;
 };
 
 /// Compiles brush for a mesh placed by localToWorld (an invertible affine matrix).

@@ -1,5 +1,6 @@
 // A writable paint texture over a baked TexelMap: applies brushes texel by texel, keeps
-// the dirty rectangle for the renderer's upload and counts the painted texels. Needs no
+// the dirty rectangles for the renderer's upload (one per UV island a stroke writes) and
+// counts the painted texels. Needs no
 // world or renderer (PaintableTexture puts one on a material; benchmarks use it bare).
 //
 //   auto canvas = PaintCanvas::Create(std::move(map), /*initial*/ nullptr, Color::grey());
@@ -26,7 +27,7 @@ namespace packages {
 
 /// What one stroke changed.
 struct StrokeResult {
-  engine::PixelRect dirty;   // bounds of the texels written (also added to the texture's)
+  engine::PixelRect dirty;   // bounds of the texels written (the texture gets them per UV island)
   int64_t texelsWritten = 0;  // surface and gutter texels the brush reached
   int64_t newlyPainted = 0;   // surface texels that became painted
 };

@@ -13,8 +13,20 @@ namespace {
 constexpr float kTexelsPerCell = 16.0f;
 // Largest grid along one axis: a long thin mesh still gets a bounded cell list.
 constexpr int kMaxCellsPerAxis = 1024;
+static_assert(kMaxCellsPerAxis <= 1024, "ZOrder packs 10 bits an axis");
 
 int8_t PackUnit(float v) { return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
+
+/// The cell coordinates' bits interleaved (x lowest); 10 bits an axis cover kMaxCellsPerAxis.
+uint32_t ZOrder(int x, int y, int z) {
+  uint32_t code = 0;
+  for (int bit = 0; bit < 10; ++bit) {
+    code |= ((static_cast<uint32_t>(x) >> bit) & 1u) << (3 * bit);
+    code |= ((static_cast<uint32_t>(y) >> bit) & 1u) << (3 * bit + 1);
+    code |= ((static_cast<uint32_t>(z) >> bit) & 1u) << (3 * bit + 2);
+  }
+  return code;
+}
 
 float Edge(Vector2 a, Vector2 b, Vector2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
 
@@ -146,11 +158,12 @@ void TexelMap::BuildGrid(std::vector<SurfaceTexel> texels, double area) {
   // Cell edge from the surface area each texel covers: a texel's footprint is about
   // area / count, so kTexelsPerCell texels fill a square of this side.
   const float longest = std::max({extent.x, extent.y, extent.z, 1e-4f});
-  float cell = std::max(longest / kMaxCellsPerAxis, 
+  float cell = std::max(longest / kMaxCellsPerAxis,
                         static_cast<float>(std::sqrt(kTexelsPerCell * area / static_cast<double>(texels.size()))));
   if (!(cell > 0.0f)) cell = longest / 16.0f;
-  // A bulky mesh has many empty cells inside: keep the cell list well below the texels.
-  const double cellBudget = std::max(1.0, static_cast<double>(texels.size()) / 2.0);
+  // A bulky mesh has many empty cells inside: keep the cell list (8 bytes a cell) at about
+  // 2 bytes a texel.
+  const double cellBudget = std::max(1.0, static_cast<double>(texels.size()) / 4.0);
   for (;;) {
     double total = 1;
     for (int a = 0; a < 3; ++a) {
@@ -161,21 +174,35 @@ void TexelMap::BuildGrid(std::vector<SurfaceTexel> texels, double area) {
     cell *= static_cast<float>(std::cbrt(total / cellBudget)) * 1.01f;
   }
   gridOrigin_ = lo;
+  cellSize_ = cell;
   inverseCellSize_ = 1.0f / cell;
 
-  const size_t cellCount = static_cast<size_t>(cells_[0]) * cells_[1] * cells_[2];
-  std::vector<uint32_t> cellOf(texels.size());
-  cellStart_.assign(cellCount + 1, 0);
+  // Z order of the cells (stable, so each cell keeps its texels in row-major order): the
+  // cells of any small box then fall in a few runs of memory.
+  struct Keyed {
+    uint32_t zOrder, cell, texel;
+  };
+  std::vector<Keyed> keys(texels.size());
   for (size_t i = 0; i < texels.size(); ++i) {
     const SurfaceTexel& t = texels[i];
-    cellOf[i] = static_cast<uint32_t>((static_cast<size_t>(CellOf(t.z, 2)) * cells_[1] + CellOf(t.y, 1)) * cells_[0] +
-                                      CellOf(t.x, 0));
-    ++cellStart_[cellOf[i] + 1];
+    const int cx = CellOf(t.x, 0), cy = CellOf(t.y, 1), cz = CellOf(t.z, 2);
+    const auto cellIndex = static_cast<uint32_t>((static_cast<size_t>(cz) * cells_[1] + cy) * cells_[0] + cx);
+    keys[i] = {ZOrder(cx, cy, cz), cellIndex, static_cast<uint32_t>(i)};
   }
-  for (size_t c = 0; c < cellCount; ++c) cellStart_[c + 1] += cellStart_[c];
-  texels_.resize(texels.size());
-  std::vector<uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
-  for (size_t i = 0; i < texels.size(); ++i) texels_[next[cellOf[i]]++] = texels[i];
+  std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.zOrder < b.zOrder; });
+
+  const size_t cellCount = static_cast<size_t>(cells_[0]) * cells_[1] * cells_[2];
+  cellTexels_.assign(cellCount, CellRun{0, 0});
+  points_.resize(texels.size());
+  details_.resize(texels.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const SurfaceTexel& t = texels[keys[i].texel];
+    points_[i] = {t.x, t.y, t.z, t.u, t.v};
+    details_[i] = {t.sourceU, t.sourceV, t.nx, t.ny, t.nz, t.flags};
+    CellRun& run = cellTexels_[keys[i].cell];
+    if (run.begin == run.end) run.begin = static_cast<uint32_t>(i);
+    run.end = static_cast<uint32_t>(i + 1);
+  }
 }
 
 int TexelMap::CellOf(float p, int axis) const {
@@ -183,28 +210,44 @@ int TexelMap::CellOf(float p, int axis) const {
   return std::clamp(c, 0, cells_[axis] - 1);
 }
 
-void TexelMap::FindCellRuns(Vector3 lo, Vector3 hi, std::vector<CellRun>& runs) const {
-  runs.clear();
-  if (texels_.empty()) return;
-  int from[3], to[3];
+bool TexelMap::CellRange(Vector3 lo, Vector3 hi, int from[3], int to[3]) const {
+  if (points_.empty()) return false;
   for (int a = 0; a < 3; ++a) {
     // Entirely outside on one axis: nothing (clamping would pick the border cells).
-    const float lowEdge = gridOrigin_[a], highEdge = gridOrigin_[a] + static_cast<float>(cells_[a]) / inverseCellSize_;
-    if (hi[a] < lowEdge || lo[a] > highEdge) return;
+    const float lowEdge = gridOrigin_[a], highEdge = gridOrigin_[a] + static_cast<float>(cells_[a]) * cellSize_;
+    if (hi[a] < lowEdge || lo[a] > highEdge) return false;
     from[a] = CellOf(lo[a], a);
     to[a] = CellOf(hi[a], a);
   }
-  for (int z = from[2]; z <= to[2]; ++z)
-    for (int y = from[1]; y <= to[1]; ++y) {
-      // Cells along x are adjacent in memory: one run for the whole row of cells.
-      const size_t row = (static_cast<size_t>(z) * cells_[1] + y) * cells_[0];
-      const uint32_t begin = cellStart_[row + from[0]], end = cellStart_[row + to[0] + 1];
-      if (begin < end) runs.push_back({begin, end});
+  return true;
+}
+
+void TexelMap::MergeRuns(std::vector<CellRun>& runs) {
+  std::sort(runs.begin(), runs.end(), [](CellRun a, CellRun b) { return a.begin < b.begin; });
+  size_t kept = 0;
+  for (const CellRun& r : runs) {
+    if (kept > 0 && runs[kept - 1].end == r.begin) {
+      runs[kept - 1].end = r.end;
+    } else {
+      runs[kept++] = r;
     }
+  }
+  runs.resize(kept);
+}
+
+std::vector<SurfaceTexel> TexelMap::texels() const {
+  std::vector<SurfaceTexel> whole(points_.size());
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const TexelPoint& p = points_[i];
+    const TexelDetail& d = details_[i];
+    whole[i] = {p.x, p.y, p.z, p.u, p.v, d.sourceU, d.sourceV, d.nx, d.ny, d.nz, d.flags};
+  }
+  return whole;
 }
 
 size_t TexelMap::memoryBytes() const {
-  return texels_.capacity() * sizeof(SurfaceTexel) + cellStart_.capacity() * sizeof(uint32_t);
+  return points_.capacity() * sizeof(TexelPoint) + details_.capacity() * sizeof(TexelDetail) +
+         cellTexels_.capacity() * sizeof(CellRun);
 }
 
 }  // namespace packages

@@ -214,7 +214,7 @@ struct GlRenderer::State {
       e.gl.Upload(tex->width(), tex->height(), tex->pixels().data());
     } else if (e.version != tex->version()) {
       e.version = tex->version();
-      e.gl.UpdateRect(tex->pixels().data(), tex->TakeDirtyRect());
+      for (const PixelRect& r : tex->TakeDirtyRects()) e.gl.UpdateRect(tex->pixels().data(), r);
     }
     return e.gl;
   }
