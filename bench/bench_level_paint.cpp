@@ -11,20 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/RegisterGame.h"
-#include "engine/anim/RegisterAnim.h"
-#include "engine/audio/RegisterAudio.h"
+#include "app/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/data/DataPaths.h"
-#include "engine/physics/RegisterPhysics.h"
-#include "engine/render/RegisterRender.h"
-#include "engine/ui/RegisterUi.h"
 #include "packages/meshpaint/PaintCoverage.h"
-#include "packages/meshpaint/RegisterMeshpaint.h"
-#include "packages/ragdoll/RegisterRagdoll.h"
-#include "packages/vcam/RegisterVcam.h"
 
 namespace {
 
@@ -54,15 +46,7 @@ bool Measure(const std::string& name, LevelFigure& out) {
 
 int main() {
   engine::Log::SetStderr(false);
-  engine::RegisterPhysicsComponents();
-  engine::RegisterRenderComponents();
-  engine::RegisterUiComponents();
-  engine::RegisterAnimComponents();
-  engine::RegisterAudioComponents();
-  packages::RegisterVcamComponents();
-  packages::RegisterRagdollComponents();
-  packages::RegisterMeshpaintComponents();
-  game::RegisterGameComponents();
+  app::RegisterAllComponents();
   std::vector<std::string> levels;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(SPLASHRUSH_SOURCE_DIR) + "/data/scenes"))
     if (std::string stem = entry.path().stem().string(); stem.rfind("Level", 0) == 0) levels.push_back(stem);

@@ -19,6 +19,8 @@
 //   count paint_texels_per_splat <v>      mean texels a splat changes
 #include <benchmark/benchmark.h>
 
+#include "HeadlineRecorder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -126,26 +128,12 @@ void BM_Memset(benchmark::State& state) {
 BENCHMARK(BM_Splat)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memset)->Unit(benchmark::kMicrosecond);
 
-/// Keeps each benchmark's mean time per iteration (seconds) for the headline lines.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  // No colours: the headline lines must start at the beginning of their line.
-  Recorder() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Log::SetStderr(false);
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  HeadlineRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& s = recorder.seconds;
   if (s.count("BM_Splat") && s["BM_Splat"] > 0) {

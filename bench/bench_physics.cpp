@@ -15,6 +15,8 @@
 //   ratio overlap_vs_bullet <v>        our sphere query / btCollisionWorld::contactTest with a
 //                                      sphere (what it would take in raw Bullet)
 #include <benchmark/benchmark.h>
+
+#include "HeadlineRecorder.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -232,26 +234,12 @@ BENCHMARK(BM_RaycastRawBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapOurLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapRawBullet)->Unit(benchmark::kMicrosecond);
 
-/// Keeps each benchmark's mean time per iteration (seconds) for the headline lines.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  // No colours: the headline lines must start at the beginning of their line.
-  Recorder() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Log::SetStderr(false);
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  HeadlineRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& s = recorder.seconds;
   auto has = [&](const char* a, const char* b) { return s.count(a) && s.count(b) && s[b] > 0; };

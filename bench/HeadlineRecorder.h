@@ -1,0 +1,23 @@
+// The console reporter the benchmarks share: prints Google Benchmark's table as usual and
+// keeps each benchmark's mean time per iteration, in seconds, by function name, for the
+// "ratio NAME VALUE" / "count NAME VALUE" headline lines printed after the run.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+class HeadlineRecorder : public benchmark::ConsoleReporter {
+ public:
+  // No colours: the headline lines must start at the beginning of their line.
+  HeadlineRecorder() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+        seconds[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+};
