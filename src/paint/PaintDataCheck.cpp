@@ -8,7 +8,6 @@
 #include "common/ProjectSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "packages/meshpaint/Paintable.h"
 #include "packages/meshpaint/PaintableTexture.h"
@@ -50,20 +49,11 @@ class Checker {
     if (!o.GetComponent<packages::Paintable>()) return;
     auto* renderer = o.GetComponent<engine::MeshRenderer>();
     if (!renderer) return Add("Paintable without a MeshRenderer: it stays unpainted");
-    const engine::Mesh* mesh = renderer->mesh.get();
-    if (!mesh) return Add("Paintable whose MeshRenderer has no mesh: it stays unpainted");
-    if (mesh->uvs.empty() || mesh->uvs.size() != mesh->positions.size())
-      return Add("Paintable whose mesh has no UVs: it stays unpainted");
     std::vector<packages::PaintableTexture*> textures;
     o.GetComponents(textures);
-    for (const packages::PaintableTexture* t : textures) {
-      const int slots = static_cast<int>(renderer->sharedMaterials().size());
-      if (t->slot < 0 || t->slot >= mesh->subMeshCount() || t->slot >= slots)
-        Add("PaintableTexture slot " + std::to_string(t->slot) + " does not exist (the mesh has " +
-            std::to_string(mesh->subMeshCount()) + ", the renderer " + std::to_string(slots) + " materials)");
-      else if (!renderer->sharedMaterial(t->slot))
-        Add("PaintableTexture slot " + std::to_string(t->slot) + " has no material");
-    }
+    for (const packages::PaintableTexture* t : textures)
+      if (std::string problem = t->SetUpProblem(*renderer); !problem.empty())
+        Add("PaintableTexture: " + problem + "; it stays unpainted");
   }
 
   void CheckSurface(engine::GameObject& o) {

@@ -44,21 +44,27 @@ void PaintExplosion::Init(engine::Vector3 startPosition, engine::Vector3 targetP
   if (engine::Transform* t = transform2.get()) t->SetPosition(startPosition - d);
   if (engine::Transform* t = transform1.get()) t->SetPosition(targetPosition + d);
   const float angle = engine::Random::Range(-179.0f, 179.0f);
+  ForEachPainter([&](packages::Painter& p) {
+    p.radius = startRadius;
+    p.angle = angle;
+  });
+}
+
+template <class F>
+void PaintExplosion::ForEachPainter(F&& f) {
   for (const auto& p : paintSpheres)
-    if (p) p->radius = startRadius, p->angle = angle;
+    if (p) f(*p);
   for (const auto& p : paintDecals)
-    if (p) p->radius = startRadius, p->angle = angle;
+    if (p) f(*p);
 }
 
 void PaintExplosion::SetRadius(float radius) {
-  for (const auto& p : paintSpheres)
-    if (p) p->radius = radius;
-  for (const auto& p : paintDecals)
-    if (p) p->radius = radius;
+  ForEachPainter([radius](packages::Painter& p) { p.radius = radius; });
 }
 
 void PaintExplosion::Update() {
-  // A lifetime of 0 or less (bad data) paints once at the final size and ends.
+  // Init refuses a lifetime that is not above 0; a field set by hand to one paints once
+  // at the final size and ends.
   const float t = lifeTime > 0 ? std::clamp(lifeTimeCurrent / lifeTime, 0.0f, 1.0f) : 1.0f;
   SetRadius(startRadius + (finalRadius - startRadius) * t);
   lifeTimeCurrent += engine::Time::deltaTime();

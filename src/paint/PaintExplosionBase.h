@@ -74,6 +74,9 @@ class PaintExplosion : public PaintExplosionBase {
 
  protected:
   void SetRadius(float radius);
+  /// Every sphere painter, then every decal painter, that still exists.
+  template <class F>
+  void ForEachPainter(F&& f);
 };
 
 }  // namespace game

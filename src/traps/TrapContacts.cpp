@@ -11,11 +11,12 @@
 
 namespace game {
 
+namespace {
+/// The enemy body part of an object tagged "Enemy", or nullptr.
 EnemyBodyPart* EnemyPartOf(engine::GameObject& object) {
   return object.CompareTag(TagManager::TagEnemy) ? object.GetComponent<EnemyBodyPart>() : nullptr;
 }
 
-namespace {
 /// For a collision the other body's object decides, as for a trigger the collider's.
 engine::GameObject* OtherOf(const engine::Collision& collision) {
   if (collision.rigidbody) return &collision.rigidbody->gameObject();

@@ -8,8 +8,6 @@
 
 namespace game {
 
-class EnemyBodyPart;
-
 class TrapHit : public engine::Component {
  public:
   float timeTillDeath = 0;   // seconds from the knock-down to death
@@ -46,8 +44,5 @@ class TrapCameraShake : public engine::Component {
   static constexpr float kPower = 5, kSeconds = 1;
   void Start() override;
 };
-
-/// The enemy body part of an object tagged "Enemy", or nullptr.
-EnemyBodyPart* EnemyPartOf(engine::GameObject& object);
 
 }  // namespace game

@@ -60,7 +60,9 @@ TEST_F(TrapTest, CountedHitsActivateAndStartCountingAgain) {
     Frames(1);
     EXPECT_EQ(Count("Trap.Activate"), c.activations) << c.hitsToActivate << " " << c.hits;
     EXPECT_EQ(Count("PartA.Activate"), c.activations > 0 ? 1 : 0);  // colours and part triggers once
-    if (c.onlyOne && c.hits == 6) EXPECT_EQ(trap.hits, 3);  // a spent trap stops resetting the count
+    if (c.onlyOne && c.hits == 6) {
+      EXPECT_EQ(trap.hits, 3);  // a spent trap stops resetting the count
+    }
     engine::Destroy(&trap.gameObject());
     Frames(1);
   }

@@ -55,17 +55,24 @@ int PaintableTexture::ResolutionFor(const Mesh& mesh, const Matrix4x4& localToWo
   return std::clamp(static_cast<int>(std::min(wanted, static_cast<double>(kMaxResolution))), kMinResolution, cap);
 }
 
+std::string PaintableTexture::SetUpProblem(const MeshRenderer& renderer) const {
+  const Mesh* mesh = renderer.mesh.get();
+  if (!mesh) return "the MeshRenderer has no mesh";
+  // Both faults are said when both hold: a slot past the mesh's usually has no material either.
+  std::string problem = TexelMap::MeshProblem(*mesh, slot);
+  if (!renderer.drawnMaterial(slot))
+    problem += (problem.empty() ? "" : "; ") + std::string("the MeshRenderer has no material in slot ") +
+               std::to_string(slot);
+  return problem;
+}
+
 bool PaintableTexture::Prepare(MeshRenderer& renderer) {
   if (canvas_) return true;
+  if (const std::string problem = SetUpProblem(renderer); !problem.empty()) {
+    Log::Error(engine::LogCategory::Render, Describe(), ": ", problem, "; it stays unpainted");
+    return false;
+  }
   const Mesh* mesh = renderer.mesh.get();
-  if (!mesh) {
-    Log::Error(engine::LogCategory::Render, Describe(), ": the MeshRenderer has no mesh; it stays unpainted");
-    return false;
-  }
-  if (!renderer.drawnMaterial(slot)) {
-    Log::Error(engine::LogCategory::Render, Describe(), ": the MeshRenderer has no material in slot ", slot, "; it stays unpainted");
-    return false;
-  }
   const int size = resolution > 0 ? std::clamp(resolution, kMinResolution, kMaxResolution)
                                   : ResolutionFor(*mesh, transform().localToWorldMatrix());
   std::string error;

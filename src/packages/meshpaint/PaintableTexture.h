@@ -69,6 +69,9 @@ class PaintableTexture : public engine::Component {
   /// naming the object and the problem, when the mesh, its UVs or the slot are missing;
   /// the texture then stays unpainted. Called by Paintable::Activate; once.
   bool Prepare(engine::MeshRenderer& renderer);
+  /// Why this texture cannot be prepared on renderer (no mesh, no UVs, no such slot or no
+  /// material in it), or "" when it can. Prepare and the data validator both ask it.
+  std::string SetUpProblem(const engine::MeshRenderer& renderer) const;
   bool isPrepared() const { return canvas_ != nullptr; }
 
   /// Paints brush if it is of this texture's group (nothing before Prepare).

@@ -100,26 +100,25 @@ struct Raster {
 
 }  // namespace
 
+std::string TexelMap::MeshProblem(const Mesh& mesh, int slot) {
+  if (mesh.uvs.size() != mesh.positions.size() || mesh.uvs.empty()) return "the mesh has no UVs";
+  if (slot < 0 || slot >= mesh.subMeshCount())
+    return "material slot " + std::to_string(slot) + " does not exist (the mesh has " +
+           std::to_string(mesh.subMeshCount()) + ")";
+  const SubMesh run = mesh.subMesh(slot);
+  if (run.indexCount < 3 || run.indexStart + run.indexCount > mesh.indices.size())
+    return "material slot " + std::to_string(slot) + " has no triangles";
+  return "";
+}
+
 std::unique_ptr<TexelMap> TexelMap::Bake(const Mesh& mesh, int slot, int width, int height, int gutter,
                                          std::string& error) {
   if (width < 1 || height < 1 || width > 65535 || height > 65535) {
     error = "texture size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
     return nullptr;
   }
-  if (mesh.uvs.size() != mesh.positions.size() || mesh.uvs.empty()) {
-    error = "the mesh has no UVs";
-    return nullptr;
-  }
-  if (slot < 0 || slot >= mesh.subMeshCount()) {
-    error = "material slot " + std::to_string(slot) + " does not exist (the mesh has " +
-            std::to_string(mesh.subMeshCount()) + ")";
-    return nullptr;
-  }
+  if (error = MeshProblem(mesh, slot); !error.empty()) return nullptr;
   const SubMesh run = mesh.subMesh(slot);
-  if (run.indexCount < 3 || run.indexStart + run.indexCount > mesh.indices.size()) {
-    error = "material slot " + std::to_string(slot) + " has no triangles";
-    return nullptr;
-  }
   Raster raster{width, height, std::vector<int32_t>(static_cast<size_t>(width) * height, -1), {}, 0};
   for (uint32_t i = run.indexStart; i + 2 < run.indexStart + run.indexCount; i += 3) {
     const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];

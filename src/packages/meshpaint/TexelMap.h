@@ -62,6 +62,9 @@ struct TexelDetail {
 
 class TexelMap {
  public:
+  /// Why slot of mesh cannot be baked whatever the texture size (no UVs, no such slot, no
+  /// triangles in it), or "" when it can.
+  static std::string MeshProblem(const engine::Mesh& mesh, int slot);
   /// Bakes the texels of material slot of mesh into a width × height texture (each 1 to
   /// 65535) with gutter texels dilated around the islands (0 to 16). nullptr with the
   /// reason in error when the mesh has no UVs, the slot does not exist or holds no
