@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "paint/CopyTargets.h"
 #include "paint/PaintExplosionBase.h"
 
 namespace game {
@@ -22,17 +23,7 @@ void PaintTrigger::Awake() {
 }
 
 std::vector<PaintTrigger*> PaintTrigger::FindChildren(engine::Transform& node, bool ignoreSelf) {
-  std::vector<PaintTrigger*> found;
-  if (!ignoreSelf)
-    if (auto* trigger = node.gameObject().GetComponent<PaintTrigger>()) {
-      if (trigger->copyToChildren) return found;  // it passes its own values to its subtree
-      found.push_back(trigger);
-    }
-  for (engine::Transform* child : node.children()) {
-    std::vector<PaintTrigger*> below = FindChildren(*child, false);
-    found.insert(found.end(), below.begin(), below.end());
-  }
-  return found;
+  return FindCopyTargets<PaintTrigger>(node, ignoreSelf);
 }
 
 void PaintTrigger::SetParams(PaintExplosionType type, bool custom, float startRadius, float finalRadius,

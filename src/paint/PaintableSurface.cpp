@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "packages/meshpaint/Paintable.h"
 #include "packages/meshpaint/PaintableTexture.h"
+#include "paint/CopyTargets.h"
 #include "paint/MyMaterialCloner.h"
 
 namespace game {
@@ -53,17 +54,7 @@ void PaintableSurface::Start() {
 }
 
 std::vector<PaintableSurface*> PaintableSurface::FindChildren(engine::Transform& node, bool ignoreSelf) {
-  std::vector<PaintableSurface*> found;
-  if (!ignoreSelf)
-    if (auto* surface = node.gameObject().GetComponent<PaintableSurface>()) {
-      if (surface->copyToChildren) return found;  // it hands its own values to its subtree
-      found.push_back(surface);
-    }
-  for (engine::Transform* child : node.children()) {
-    std::vector<PaintableSurface*> below = FindChildren(*child, false);
-    found.insert(found.end(), below.begin(), below.end());
-  }
-  return found;
+  return FindCopyTargets<PaintableSurface>(node, ignoreSelf);
 }
 
 engine::Routine PaintableSurface::InitTextureCoroutine() {
