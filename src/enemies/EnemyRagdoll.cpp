@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/ragdoll/RagdollController.h"
@@ -95,6 +96,12 @@ void EnemyRagdoll::UpdateFall() {
   stateTime += engine::Time::deltaTime();
   if (stateTime > kRootMoveSeconds) {
     if (!fallPositionUpdate) {
+      if (BodyStillFalling()) {
+        // The clock waits at the root-move time until the body comes to rest somewhere.
+        stateTime = kRootMoveSeconds;
+        RootFollowsFallingBody();
+        return;
+      }
       fallPositionUpdate = true;
       MoveRootUnderBody();
     }
@@ -107,9 +114,9 @@ void EnemyRagdoll::UpdateFall() {
   }
 }
 
-void EnemyRagdoll::MoveRootUnderBody() {
-  const Vector3 ground = FindGroundPosition();
-  const Quaternion facing = FindRotation();
+void EnemyRagdoll::MoveRootUnderBody() { PlaceRootKeepingLimbs(FindGroundPosition(), FindRotation()); }
+
+void EnemyRagdoll::PlaceRootKeepingLimbs(Vector3 position, Quaternion rotation) {
   // The limbs may hang under the root in the hierarchy; they stay where they lie, only the
   // root (and the animated pose with it) jumps under them.
   std::vector<std::pair<engine::Transform*, std::pair<Vector3, Quaternion>>> limbs;
@@ -118,10 +125,44 @@ void EnemyRagdoll::MoveRootUnderBody() {
       if (engine::Rigidbody* body = p->Rigidbody())
         limbs.push_back({&body->transform(), {body->transform().position(), body->transform().rotation()}});
   engine::Transform& root = rigidBody.get() ? rigidBody->transform() : transform();
-  root.SetPositionAndRotation(ground, facing);
+  root.SetPositionAndRotation(position, rotation);
   for (auto& [limb, pose] : limbs)
     if (limb != &root) limb->SetPositionAndRotation(pose.first, pose.second);
   if (packages::RagdollController* ragdoll = ragdollController.get()) ragdoll->TargetsJumped();
+}
+
+bool EnemyRagdoll::PelvisPosition(Vector3& position) {
+  Vector3 sum{};
+  int count = 0;
+  for (const auto& part : pelvisParts)
+    if (EnemyBodyPart* p = part.get()) {
+      sum = sum + p->transform().position();
+      ++count;
+    }
+  if (count == 0) return false;
+  position = sum * (1.0f / static_cast<float>(count));
+  return true;
+}
+
+bool EnemyRagdoll::BodyStillFalling() {
+  Vector3 pelvis;
+  if (!PelvisPosition(pelvis)) return false;
+  for (const auto& part : pelvisParts)
+    if (EnemyBodyPart* p = part.get())
+      if (engine::Rigidbody* body = p->Rigidbody(); body && body->velocity().y < -kStillFallingSpeed) return true;
+  // Anything solid under the pelvis that is not this enemy's own body holds it.
+  const Vector3 below = pelvis + Vector3::down() * (kSupportProbe * 0.5f);
+  for (engine::Collider* c : engine::Physics::OverlapSphere(below, kSupportProbe, engine::Physics::DefaultRaycastLayers(),
+                                                            engine::QueryTriggers::Ignore))
+    if (!c->transform().IsChildOf(&transform())) return false;
+  return true;
+}
+
+void EnemyRagdoll::RootFollowsFallingBody() {
+  Vector3 pelvis;
+  if (!PelvisPosition(pelvis)) return;
+  const engine::Transform& root = rigidBody.get() ? rigidBody->transform() : transform();
+  PlaceRootKeepingLimbs(pelvis, root.rotation());
 }
 
 void EnemyRagdoll::StandUp() {}
@@ -136,16 +177,9 @@ void EnemyRagdoll::UpdateStandUp() {
 }
 
 Vector3 EnemyRagdoll::FindGroundPosition() {
-  Vector3 sum{};
-  int count = 0;
-  for (const auto& part : pelvisParts)
-    if (EnemyBodyPart* p = part.get()) {
-      sum = sum + p->transform().position();
-      ++count;
-    }
+  Vector3 pelvis;
   // Without a pelvis the enemy stands up where its root already is.
-  if (count == 0) return transform().position();
-  const Vector3 pelvis = sum * (1.0f / static_cast<float>(count));
+  if (!PelvisPosition(pelvis)) return transform().position();
   engine::RaycastHit hit;
   if (engine::Physics::Raycast(pelvis, Vector3::down(), kGroundProbe, TagManager::Mask(TagManager::LayerGround), hit,
                                engine::QueryTriggers::Ignore))

@@ -45,6 +45,11 @@ class EnemyRagdoll : public Enemy {
   static constexpr int kPushSteps = 10;
   /// How far below the pelvis the ground is looked for, m.
   static constexpr float kGroundProbe = 0.5f;
+  /// A lying body that sinks faster than this, m/s, or that nothing holds within
+  /// kSupportProbe below its pelvis, is still falling: it stays down and its root follows
+  /// it (so a body knocked over a hole reaches the fall-out height instead of standing
+  /// up in the air).
+  static constexpr float kStillFallingSpeed = 1.5f, kSupportProbe = 0.6f;
 
   /// Pushes bodyPart's limb by (normalize(direction) + up) × explosionForce, as a velocity
   /// change in m/s spread over ten physics steps, also when dead. Alive: Enemy's hit.
@@ -76,6 +81,11 @@ class EnemyRagdoll : public Enemy {
   std::vector<engine::Ref<engine::Rigidbody>> liftedBodies_;  // the parts' bodies, each once
   engine::Routine PushOverSteps(engine::Ref<engine::Rigidbody> target, engine::Vector3 force);
   void MoveRootUnderBody();
+  void PlaceRootKeepingLimbs(engine::Vector3 position, engine::Quaternion rotation);
+  /// The mean position of the pelvis parts; false without one.
+  bool PelvisPosition(engine::Vector3& position);
+  bool BodyStillFalling();
+  void RootFollowsFallingBody();
 };
 
 }  // namespace game

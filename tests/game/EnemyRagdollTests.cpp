@@ -35,21 +35,25 @@ class EnemyRagdollTest : public game_testing::GameTest {
     float pinStrength = 1;  // 0: the limbs ignore the pose, so only pushes move them
     bool groundFloor = true;  // the floor lies on the ground layer
     float floorTop = 0;
+    float dropHeight = 0;  // the enemy stands this far above the floor, over nothing
+    bool floor = true;
     bool pelvisPart = true;  // false: the pelvis limb carries no body part
     bool handOnHead = false;  // a second part on a bodiless child of the head, listed before its collider
   };
 
   EnemyRagdoll& MakeRagdoll(const Options& options) {
-    GameObject* floor = world().CreateObject("Floor");
-    floor->transform().SetPosition({0, options.floorTop - 0.5f, 100});
-    floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
-    if (options.groundFloor) floor->SetLayer(TagManager::LayerGround);
+    if (options.floor) {
+      GameObject* floor = world().CreateObject("Floor");
+      floor->transform().SetPosition({0, options.floorTop - 0.5f, 100});
+      floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+      if (options.groundFloor) floor->SetLayer(TagManager::LayerGround);
+    }
 
     game_testing::MakePrefabs(world());
     game_testing::LevelBuilder level(world());
     level.AddWaypoint({0, 0, 0});
     level.AddWaypoint({0, 0, -50});
-    const Vector3 at{0, options.floorTop, 100};  // beyond every band: it idles
+    const Vector3 at{0, options.floorTop + options.dropHeight, 100};  // beyond every band: it idles
     GameObject* o = world().CreateDormantObject("Enemy", level.Group("Enemies"));
     o->transform().SetPosition(at);
     enemy = o->AddComponent<EnemyRagdoll>();
@@ -309,6 +313,30 @@ TEST_F(EnemyRagdollTest, AfterThreeSecondsTheRootStandsUnderThePelvisFacingFromH
     Frames(30);
     EXPECT_EQ(root->transform().position().x, placed.x);
     EXPECT_EQ(root->transform().position().z, placed.z);
+  }
+}
+
+TEST_F(EnemyRagdollTest, ABodyKnockedDownOverAHoleStaysDownWhileItFalls) {
+  struct Case {
+    const char* name;
+    bool floor;
+    bool diesInTheFall;
+  };
+  // Over nothing it must fall out of the world; over a deep pit it stands up at the bottom.
+  for (const Case& c : {Case{"over the void", false, true}, Case{"over a pit 20 m deep", true, false}}) {
+    SCOPED_TRACE(c.name);
+    world_ = std::make_unique<engine::World>(7);
+    deaths = 0;
+    EnemyRagdoll& e = MakeRagdoll({.floorTop = -20, .dropHeight = 20, .floor = c.floor});
+    pelvisPart->GetHeavyHit(0, {0, 0, 1}, 0);
+    bool stoodUpInTheAir = false;
+    ASSERT_TRUE(FramesUntil([&] {
+      if (e.state == EnemyState::StandUp && root->transform().position().y > -19) stoodUpInTheAir = true;
+      return e.state == EnemyState::Die || e.state == EnemyState::StandUp;
+    }, 3000));
+    EXPECT_FALSE(stoodUpInTheAir);
+    EXPECT_EQ(deaths, c.diesInTheFall ? 1 : 0);
+    if (!c.diesInTheFall) EXPECT_NEAR(root->transform().position().y, -20, 0.6f);
   }
 }
 
