@@ -55,6 +55,7 @@ void LevelReport::Print(const std::string& result) {
       {"frames", world_.clock().frameCount - startFrame_},
       {"seconds", world_.clock().time - startTime_},
       {"painted", packages::PaintCoverage::Measure(world_).fraction()},
+      {"traps", level ? level->trapsActivated() : 0},
   };
   std::cout << line.dump() << std::endl;
 }

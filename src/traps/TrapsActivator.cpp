@@ -1,5 +1,6 @@
 #include "traps/TrapsActivator.h"
 
+#include "common/GameLevelBase.h"
 #include "common/WaypointTrigger.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
@@ -39,6 +40,8 @@ void TrapsActivator::PlusHit(int worth) {
 
 void TrapsActivator::Activate() {
   if (onlyOneActivation && alreadyActivated) return;
+  if (!alreadyActivated)
+    if (GameLevelBase* level = GameLevelBase::Current()) level->CountTrapActivated();
   StartRoutine(TrapActivate());
   // Paintable traps stop taking paint a quarter second from here; they join with the
   // trap-paint look.

@@ -68,6 +68,24 @@ TEST_F(TrapTest, CountedHitsActivateAndStartCountingAgain) {
   }
 }
 
+TEST_F(TrapTest, TheLevelCountsEachWokenTrapOnce) {
+  game_testing::LevelBuilder builder(world());
+  builder.AddWaypoint({0, 0, 0});
+  builder.AddWaypoint({0, 0, 10});
+  GameLevel& level = builder.Live();
+  TrapsActivator& twice = MakeTrap(1);
+  MakeTrap(1);
+  TrapsActivator& untouched = MakeTrap(5);
+  twice.PlusHit();
+  Frames(1);
+  twice.PlusHit();
+  partA_->GetHit();  // the last trap made: one of five hits
+  Frames(1);
+  EXPECT_EQ(level.trapsActivated(), 1);
+  untouched.Activate();
+  EXPECT_EQ(level.trapsActivated(), 2);
+}
+
 TEST_F(TrapTest, APaintBlastActivatesTrapsUpToTwiceItsWorthAndLeavesTheCount) {
   for (auto [needed, activates] : {std::pair{200, true}, {201, false}}) {
     log_.clear();
