@@ -1,5 +1,7 @@
 #include "app/Autoplayer.h"
 
+#include "app/AutoplayView.h"
+
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
 #include "engine/core/Log.h"
@@ -59,7 +61,7 @@ void Autoplayer::BeforeFrame() {
   bool won = Shown(ui->screenWin.get());
   bool lost = Shown(ui->screenLoose.get());
   if (!won && !lost && shoot_ && Shown(ui->screenGame.get())) {
-    if (!ShootNearestEnemy(*level)) PaintTheWayAhead();
+    if (!ShootTrapOrNearestEnemy(*level)) PaintTheWayAhead();
     return;
   }
   if (tappedNext_ || !(won || lost)) return;
@@ -70,10 +72,19 @@ void Autoplayer::BeforeFrame() {
   }
 }
 
-bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level) {
+bool Autoplayer::ShootTrapOrNearestEnemy(const game::GameLevel& level) {
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return false;
-  const engine::Vector3 eye = camera->transform().position();
+  engine::Vector2 trap;
+  if (traps_.Pick(level, *camera, kShootRange, trap)) {
+    engine::ScriptedPointer::Of(world_).Tap(trap);
+    return true;
+  }
+  return ShootNearestEnemy(level, *camera);
+}
+
+bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level, const engine::Camera& camera) {
+  const engine::Vector3 eye = camera.transform().position();
   engine::Vector2 best;
   float bestDistance = kShootRange;
   for (const auto& ref : level.enemies) {
@@ -92,12 +103,10 @@ bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level) {
     engine::Collider* collider = target->Collider();
     engine::Vector3 p = collider ? collider->worldCenter() : target->transform().position();
     float d = engine::Vector3::Distance(eye, p);
-    engine::Vector3 screen = camera->WorldToScreenPoint(p);
-    bool inView = screen.z > 0 && screen.x >= 0 && screen.y >= 0 && screen.x < engine::Screen::width() &&
-                  screen.y < engine::Screen::height();
-    if (inView && d < bestDistance) {
+    engine::Vector2 screen;
+    if (d < bestDistance && OnScreen(camera, p, screen)) {
       bestDistance = d;
-      best = {screen.x, screen.y};
+      best = screen;
     }
   }
   if (bestDistance >= kShootRange) return false;

@@ -1,12 +1,18 @@
 // Plays the game the way a person would, through the pointer: taps the start screen,
-// shoots by tapping on the nearest live enemy's body while the level is played (and, with
-// no enemy in view, taps the ground ahead now and then to paint it), and on the win or lose
-// screen taps next. In idle mode it never shoots (the enemies win).
+// shoots by tapping on a trap worth waking (AutoplayTraps) or else on the nearest live
+// enemy's body while the level is played (and, with nothing to shoot in view, taps the
+// ground ahead now and then to paint it), and on the win or lose screen taps next. In idle
+// mode it never shoots (the enemies win).
 #pragma once
 
+#include "app/AutoplayTraps.h"
 #include "app/LevelReport.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace game {
 class GameLevel;
@@ -26,8 +32,10 @@ class Autoplayer {
 
  private:
   bool TapButtonOf(bool winScreen);
+  /// Queues a tap on a trap worth waking, else on an enemy; false when there is neither.
+  bool ShootTrapOrNearestEnemy(const game::GameLevel& level);
   /// Queues a tap on the nearest live enemy's body in view; false when there is none.
-  bool ShootNearestEnemy(const game::GameLevel& level);
+  bool ShootNearestEnemy(const game::GameLevel& level, const engine::Camera& camera);
   /// Now and then, a tap on the ground ahead: paint where no enemy is to be shot.
   void PaintTheWayAhead();
 
@@ -42,6 +50,7 @@ class Autoplayer {
   bool done_ = false;
   int framesSincePaintTap_ = 0;
   float paintPhase_ = 0;  // in [0, 1): where the next paint tap goes
+  AutoplayTraps traps_;
   engine::ObjectId startedLevel_;  // ids, not addresses: a new level may reuse the old one's memory
 };
 

@@ -1,0 +1,44 @@
+// The traps the autoplayer would rather shoot than an enemy: a trap still to be woken, in
+// view, with a group of live enemies within its reach, as a person shoots the barrel in
+// the middle of a crowd instead of the enemies one by one.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Vector2.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+class GameLevel;
+class TrapPart;
+}  // namespace game
+
+namespace app {
+
+class AutoplayTraps {
+ public:
+  /// Live enemies within this distance of a trap part, m, count as in its reach.
+  static constexpr float kReach = 7;
+  /// A trap is worth a shot with at least this many enemies in its reach.
+  static constexpr int kGroup = 2;
+
+  /// The screen point of the best trap part to shoot (the nearest worthwhile one within
+  /// range of the camera), or false when no trap is worth it. Rescans the level's traps
+  /// now and then, as traps come and go with the level.
+  bool Pick(const game::GameLevel& level, const engine::Camera& camera, float range, engine::Vector2& screen);
+
+ private:
+  void Rescan(const game::GameLevel& level);
+  static bool StillToWake(const game::TrapPart& part);
+  static int EnemiesInReach(const game::GameLevel& level, const game::TrapPart& part);
+
+  std::vector<engine::Ref<game::TrapPart>> parts_;
+  engine::ObjectId scannedLevel_;
+  int framesSinceScan_ = 0;
+};
+
+}  // namespace app
