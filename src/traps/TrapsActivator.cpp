@@ -4,6 +4,7 @@
 #include "common/WaypointTrigger.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "traps/TrapPart.h"
 
@@ -15,6 +16,12 @@ void TrapsActivator::Awake() {
     trapParts.emplace_back(part);
     part->Init(this);
   }
+  if (trapParts.empty())
+    engine::Log::Warning(engine::LogCategory::Game, "TrapsActivator on \"", gameObject().name,
+                         "\" has no TrapPart below it: shots cannot wake it, only its triggers can");
+  if (hitsToActivate < 0)
+    engine::Log::Error(engine::LogCategory::Game, "TrapsActivator on \"", gameObject().name, "\" has hitsToActivate ",
+                       hitsToActivate, ": the first hit wakes it");
 }
 
 std::vector<TrapPart*> TrapsActivator::FindTrapParts(engine::Transform& node, bool ignoreTrapActivator) {

@@ -8,6 +8,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
 #include "traps/TrapContacts.h"
 #include "traps/TrapPart.h"
@@ -84,6 +85,28 @@ TEST_F(TrapTest, TheLevelCountsEachWokenTrapOnce) {
   EXPECT_EQ(level.trapsActivated(), 1);
   untouched.Activate();
   EXPECT_EQ(level.trapsActivated(), 2);
+}
+
+TEST_F(TrapTest, ATrapWithoutPartsOrWithANegativeThresholdSaysSoAndStillWakes) {
+  std::vector<std::string> lines;
+  int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+  GameObject* bare = world().CreateDormantObject("Bare");
+  auto* partless = bare->AddComponent<TrapsActivator>();
+  bare->AddComponent<RecordingTrigger>()->log = &log_;
+  world().MakeLive(*bare);
+  TrapsActivator& negative = MakeTrap(-3);
+  engine::Log::RemoveSink(sink);
+  auto said = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(said("\"Bare\" has no TrapPart below it"));
+  EXPECT_TRUE(said("\"Trap\" has hitsToActivate -3: the first hit wakes it"));
+  partless->Activate();
+  partB_->GetHit();
+  Frames(1);
+  EXPECT_EQ(Count("Bare.Activate"), 1);
+  EXPECT_EQ(Count("Trap.Activate"), 1);
+  EXPECT_EQ(negative.hits, 0);
 }
 
 TEST_F(TrapTest, APaintBlastActivatesTrapsUpToTwiceItsWorthAndLeavesTheCount) {
