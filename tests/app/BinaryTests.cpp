@@ -100,10 +100,10 @@ TEST(Binary, ValidateReportsPaintDataThatCannotPaint) {
        "", "scenes/Startup.json: /PrefabManager: PrefabManager has no prefabParticlePaintExplosion"},
       {"scenes/Level01.json", R"("paintLifetime": 0.15)", R"("paintLifetime": -1)",
        "ProjectSettings paintLifetime -1 s must be above 0"},
-      {"scenes/Level01.json", R"({"type": "PaintTrigger", "explosionType": "Decal"})",
+      {"templates/props/Platform.json", R"({"type": "PaintTrigger", "explosionType": "Decal"})",
        R"({"type": "PaintTrigger", "explosionType": "Decal", "customPaintStats": true, "paintLifetime": 0})",
        "PaintTrigger paintLifetime 0 s must be above 0"},
-      {"scenes/Level01.json", R"("group": 0, "slot": 0,)", R"("group": 7, "slot": 3,)", "group 7 is neither"},
+      {"templates/props/Platform.json", R"("group": 0, "slot": 0,)", R"("group": 7, "slot": 3,)", "group 7 is neither"},
   };
   for (const Edit& e : edits) {
     const fs::path path = data.path() / e.file;
