@@ -40,9 +40,8 @@ void Explosion::PushBodiesInRadius() {
   const engine::Vector3 centre = transform().position();
   for (engine::Collider* c : engine::Physics::OverlapSphere(centre, _explosionRadius)) {
     engine::Rigidbody* body = c->attachedRigidbody();
-    if (!body || body->gameObject().CompareTag(TagManager::TagPlayer) || c->gameObject().CompareTag(TagManager::TagPlayer))
-      continue;
-    body->AddExplosionForce(_explosionForce, centre, _explosionRadius);
+    if (body && !body->gameObject().CompareTag(TagManager::TagPlayer))
+      body->AddExplosionForce(_explosionForce, centre, _explosionRadius);
   }
 }
 
