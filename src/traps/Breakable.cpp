@@ -1,25 +1,23 @@
 #include "traps/Breakable.h"
 
 #include "common/WaypointTrigger.h"
-#include "engine/core/Log.h"
 #include "engine/core/Tags.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "traps/ExplosionHits.h"
 #include "traps/TrapPart.h"
 
 namespace game {
 
 namespace {
-constexpr const char* kNoOtherTag = "otherTag is empty: touches do not break it";
+constexpr const char* kNoOtherTag = "otherTag is empty";
 constexpr const char* kNoBrokenVersion = "its parent has no first child to show as its broken version";
 }  // namespace
 
 void Breakable::Awake() {
-  if (otherTag.empty()) {
-    engine::Log::Error(engine::LogCategory::Game, "Breakable on \"", gameObject().name, "\": ", kNoOtherTag);
+  if (otherTag.empty() && explosion_hits::ReportProblem("Breakable", gameObject(), kNoOtherTag, "only blasts break it"))
     return;
-  }
   otherTagId_ = engine::Tags::Intern(otherTag);
 }
 
@@ -44,13 +42,8 @@ void Breakable::OnTriggerEnter(engine::Collider& other) {
 void Breakable::ActivateBreakable() {
   if (broken_) return;
   engine::GameObject* broken = BrokenVersion();
-  if (!broken) {
-    if (!reported_)
-      engine::Log::Error(engine::LogCategory::Game, "Breakable on \"", gameObject().name, "\": ", kNoBrokenVersion,
-                         "; it does not break");
-    reported_ = true;
+  if (!broken && explosion_hits::ReportProblem("Breakable", gameObject(), kNoBrokenVersion, "it does not break", &reported_))
     return;
-  }
   broken_ = true;
   if (auto* part = GetComponent<TrapPart>()) part->GetHit();
   if (auto* trigger = GetComponent<WaypointTrigger>()) trigger->Activate();

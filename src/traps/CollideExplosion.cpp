@@ -1,6 +1,5 @@
 #include "traps/CollideExplosion.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -17,13 +16,7 @@ std::string CollideExplosion::Problem() const {
 
 void CollideExplosion::OnCollisionEnter(const engine::Collision& collision) {
   if (exploded_ || collision.relativeVelocity.magnitude() < _triggerForce) return;
-  if (std::string problem = Problem(); !problem.empty()) {
-    if (!reported_)
-      engine::Log::Error(engine::LogCategory::Game, "CollideExplosion on \"", gameObject().name, "\": ", problem,
-                         "; it does not explode");
-    reported_ = true;
-    return;
-  }
+  if (explosion_hits::ReportProblem("CollideExplosion", gameObject(), Problem(), "it does not explode", &reported_)) return;
   Explode();
 }
 

@@ -1,7 +1,6 @@
 #include "traps/Explosion.h"
 
 #include "common/TagManager.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -13,11 +12,7 @@ namespace game {
 std::string Explosion::Problem() const { return explosion_hits::RadiusProblem("_explosionRadius", _explosionRadius); }
 
 void Explosion::Start() {
-  if (std::string problem = Problem(); !problem.empty()) {
-    engine::Log::Error(engine::LogCategory::Game, "Explosion on \"", gameObject().name, "\": ", problem,
-                       "; it does not go off");
-    return;
-  }
+  if (explosion_hits::ReportProblem("Explosion", gameObject(), Problem(), "it does not go off")) return;
   StrikeInRadius();
   StartRoutine(Blast());
 }

@@ -8,6 +8,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
 #include "engine/anim/Animation.h"
+#include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -55,6 +56,15 @@ void SplashAndShake(bool shake) {
 
 void SpawnEffect(const engine::Ref<engine::GameObject>& effect, engine::Vector3 position) {
   if (engine::GameObject* proto = effect.get()) engine::Instantiate(*proto, position, engine::Quaternion::identity());
+}
+
+bool ReportProblem(const char* component, const engine::GameObject& object, const std::string& problem,
+                   const char* outcome, bool* onceFlag) {
+  if (problem.empty()) return false;
+  if (!onceFlag || !*onceFlag)
+    engine::Log::Error(engine::LogCategory::Game, component, " on \"", object.name, "\": ", problem, "; ", outcome);
+  if (onceFlag) *onceFlag = true;
+  return true;
 }
 
 std::string RadiusProblem(const char* field, float radius) {

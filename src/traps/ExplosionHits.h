@@ -42,6 +42,11 @@ void SplashAndShake(bool shake = true);
 /// Spawns effect (a template; nothing when missing) at position with no rotation.
 void SpawnEffect(const engine::Ref<engine::GameObject>& effect, engine::Vector3 position);
 
+/// For a set-up problem (empty: none, false): logs "<component> on "<object>": <problem>;
+/// <outcome>" and returns true. With onceFlag, only while the flag is unset; it sets it.
+bool ReportProblem(const char* component, const engine::GameObject& object, const std::string& problem,
+                   const char* outcome, bool* onceFlag = nullptr);
+
 /// Empty for a usable query radius (finite, above 0), else the problem with field's value.
 std::string RadiusProblem(const char* field, float radius);
 

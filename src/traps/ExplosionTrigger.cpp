@@ -2,7 +2,6 @@
 
 #include "common/TagManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -15,11 +14,7 @@ std::string ExplosionTrigger::Problem() const {
 }
 
 void ExplosionTrigger::Start() {
-  if (std::string problem = Problem(); !problem.empty()) {
-    engine::Log::Error(engine::LogCategory::Game, "ExplosionTrigger on \"", gameObject().name, "\": ", problem,
-                       "; it sets nothing off");
-    return;
-  }
+  if (explosion_hits::ReportProblem("ExplosionTrigger", gameObject(), Problem(), "it sets nothing off")) return;
   for (engine::Collider* c : engine::Physics::OverlapSphere(transform().position(), _triggerRadius))
     if (c->gameObject().CompareTag(TagManager::TagExplosively))
       explosion_hits::SetOff(*this, c->gameObject(), _explosionDelay);

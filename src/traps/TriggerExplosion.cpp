@@ -1,12 +1,12 @@
 #include "traps/TriggerExplosion.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "traps/ExplosionHits.h"
 
 namespace game {
 
@@ -49,13 +49,7 @@ void TriggerExplosion::CollectColliders() {
 }
 
 void TriggerExplosion::Explode() {
-  if (std::string problem = Problem(); !problem.empty()) {
-    if (!reported_)
-      engine::Log::Error(engine::LogCategory::Game, "TriggerExplosion on \"", gameObject().name, "\": ", problem,
-                         "; it pushes nothing");
-    reported_ = true;
-    return;
-  }
+  if (explosion_hits::ReportProblem("TriggerExplosion", gameObject(), Problem(), "it pushes nothing", &reported_)) return;
   CollectColliders();
   const engine::Vector3 centre = transform().position();
   const engine::ForceMode directMode = ignoreMass ? engine::ForceMode::VelocityChange : engine::ForceMode::Impulse;
