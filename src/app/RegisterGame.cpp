@@ -28,10 +28,16 @@
 #include "paint/TriggerMaterialSwitcher.h"
 #include "paint/UVCreator.h"
 #include "player/Player.h"
+#include "traps/Breakable.h"
+#include "traps/CollideExplosion.h"
+#include "traps/Explosion.h"
+#include "traps/ExplosionTrigger.h"
 #include "traps/TrapContacts.h"
 #include "traps/TrapPart.h"
 #include "traps/TrapsActivator.h"
+#include "traps/TriggerBarrelExplosion.h"
 #include "traps/TriggerCameraShaker.h"
+#include "traps/TriggerExplosion.h"
 #include "traps/TriggerLevelEvent.h"
 #include "traps/TriggerObjectActivator.h"
 #include "traps/TriggerPaintExplosion.h"
@@ -40,6 +46,7 @@
 #include "traps/TriggerSwitcher.h"
 #include "traps/TriggerTrapActivator.h"
 #include "traps/TriggerTrapHitAdd.h"
+#include "traps/ZodoziBarrelTrap.h"
 #include "ui/UIController.h"
 #include "ui/UIGameMessage.h"
 #include "ui/UILevelProgress.h"
@@ -104,6 +111,14 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<TriggerTrapHitAdd>("TriggerTrapHitAdd");
   ComponentRegistry::Register<TriggerTrapActivator>("TriggerTrapActivator");
   ComponentRegistry::Register<TriggerPaintExplosion>("TriggerPaintExplosion");
+  // Explosions, barrels and breakables.
+  ComponentRegistry::Register<Explosion>("Explosion");
+  ComponentRegistry::Register<ExplosionTrigger>("ExplosionTrigger");
+  ComponentRegistry::Register<CollideExplosion>("CollideExplosion");
+  ComponentRegistry::Register<TriggerExplosion>("TriggerExplosion");
+  ComponentRegistry::Register<ZodoziBarrelTrap>("ZodoziBarrelTrap");
+  ComponentRegistry::Register<Breakable>("Breakable");
+  ComponentRegistry::Register<TriggerBarrelExplosion>("TriggerBarrelExplosion");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");

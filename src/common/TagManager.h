@@ -21,6 +21,11 @@ inline const engine::TagName TagCoin{"Coin"};
 inline const engine::TagName TagEnemyFace{"EnemyFace"};
 inline const engine::TagName TagEnemyBigBoss{"EnemyBigBoss"};
 inline const engine::TagName TagEnemyHair{"EnemyHair"};
+// Scene tags of the explosions: what a blast breaks, what it sets off in turn (by playing
+// its clip animation), and what sets fracturable objects loose.
+inline const engine::TagName TagBreakable{"breakable"};
+inline const engine::TagName TagExplosively{"explosively"};
+inline const engine::TagName TagAirplane{"Airplane"};
 
 inline constexpr int LayerNoCollision = 6;
 inline constexpr int LayerGround = 8;
