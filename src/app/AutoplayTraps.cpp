@@ -8,6 +8,7 @@
 #include "level/GameLevel.h"
 #include "traps/TrapPart.h"
 #include "traps/TrapsActivator.h"
+#include "traps/ZodoziBarrelTrap.h"
 
 namespace app {
 
@@ -15,9 +16,9 @@ namespace {
 // Traps appear (templates switched on) and go (removed after their attack): rescan this often.
 constexpr int kRescanFrames = 30;
 
-engine::Vector3 AimPoint(const game::TrapPart& part) {
-  const auto* collider = part.GetComponent<engine::Collider>();
-  return collider ? collider->worldCenter() : part.transform().position();
+engine::Vector3 AimPoint(const engine::Component& target) {
+  const auto* collider = target.gameObject().GetComponentInChildren<engine::Collider>();
+  return collider ? collider->worldCenter() : target.transform().position();
 }
 }  // namespace
 
@@ -26,13 +27,13 @@ bool AutoplayTraps::Pick(const game::GameLevel& level, const engine::Camera& cam
   if (level.id() != scannedLevel_ || ++framesSinceScan_ >= kRescanFrames) Rescan(level);
   const engine::Vector3 eye = camera.transform().position();
   float best = range;
-  for (const auto& ref : parts_) {
-    const game::TrapPart* part = ref.get();
-    if (!part || !part->gameObject().activeInHierarchy() || !StillToWake(*part)) continue;
-    const engine::Vector3 p = AimPoint(*part);
+  for (const auto& ref : targets_) {
+    const engine::Component* target = ref.get();
+    if (!target || !target->gameObject().activeInHierarchy() || !StillToWake(*target)) continue;
+    const engine::Vector3 p = AimPoint(*target);
     const float d = engine::Vector3::Distance(eye, p);
     engine::Vector2 onScreen;
-    if (d >= best || !OnScreen(camera, p, onScreen) || EnemiesInReach(level, *part) < kGroup) continue;
+    if (d >= best || !OnScreen(camera, p, onScreen) || EnemiesInReach(level, p) < kGroup) continue;
     best = d;
     screen = onScreen;
   }
@@ -42,18 +43,25 @@ bool AutoplayTraps::Pick(const game::GameLevel& level, const engine::Camera& cam
 void AutoplayTraps::Rescan(const game::GameLevel& level) {
   scannedLevel_ = level.id();
   framesSinceScan_ = 0;
-  std::vector<game::TrapPart*> found;
-  level.gameObject().GetComponentsInChildren(found);
-  parts_.assign(found.begin(), found.end());
+  targets_.clear();
+  std::vector<game::TrapPart*> parts;
+  level.gameObject().GetComponentsInChildren(parts);
+  targets_.assign(parts.begin(), parts.end());
+  std::vector<game::ZodoziBarrelTrap*> barrels;
+  level.gameObject().GetComponentsInChildren(barrels);
+  targets_.insert(targets_.end(), barrels.begin(), barrels.end());
 }
 
-bool AutoplayTraps::StillToWake(const game::TrapPart& part) {
-  const game::TrapsActivator* trap = part.trapActivator.get();
-  return trap && !trap->alreadyActivated;
+bool AutoplayTraps::StillToWake(const engine::Component& target) {
+  if (const auto* part = dynamic_cast<const game::TrapPart*>(&target)) {
+    const game::TrapsActivator* trap = part->trapActivator.get();
+    return trap && !trap->alreadyActivated;
+  }
+  if (const auto* barrel = dynamic_cast<const game::ZodoziBarrelTrap*>(&target)) return !barrel->activated;
+  return false;
 }
 
-int AutoplayTraps::EnemiesInReach(const game::GameLevel& level, const game::TrapPart& part) {
-  const engine::Vector3 at = part.transform().position();
+int AutoplayTraps::EnemiesInReach(const game::GameLevel& level, engine::Vector3 at) {
   int count = 0;
   for (const auto& ref : level.enemies) {
     const auto* enemy = dynamic_cast<const game::Enemy*>(ref.get());

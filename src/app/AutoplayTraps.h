@@ -7,14 +7,18 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Camera;
 }
 
+namespace engine {
+class Component;
+}
+
 namespace game {
 class GameLevel;
-class TrapPart;
 }  // namespace game
 
 namespace app {
@@ -33,10 +37,11 @@ class AutoplayTraps {
 
  private:
   void Rescan(const game::GameLevel& level);
-  static bool StillToWake(const game::TrapPart& part);
-  static int EnemiesInReach(const game::GameLevel& level, const game::TrapPart& part);
+  /// A trap part whose activator has not woken yet, or a barrel not yet lit.
+  static bool StillToWake(const engine::Component& target);
+  static int EnemiesInReach(const game::GameLevel& level, engine::Vector3 at);
 
-  std::vector<engine::Ref<game::TrapPart>> parts_;
+  std::vector<engine::Ref<engine::Component>> targets_;
   engine::ObjectId scannedLevel_;
   int framesSinceScan_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "traps/ZodoziBarrelTrap.h"
 
 #include "audio/AudioManager.h"
+#include "common/GameLevelBase.h"
 #include "common/PrefabManager.h"
 #include "common/TagManager.h"
 #include "enemies/Enemy.h"
@@ -21,6 +22,7 @@ void ZodoziBarrelTrap::OnCollisionEnter(const engine::Collision& collision) {
 
 void ZodoziBarrelTrap::Light() {
   activated = true;
+  if (GameLevelBase* level = GameLevelBase::Current()) level->CountTrapActivated();
   if (engine::GameObject* s = sparks.get()) s->SetActive(true);
 }
 
