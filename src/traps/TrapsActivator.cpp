@@ -4,6 +4,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "paint/PaintableTrap.h"
 #include "traps/TrapPart.h"
 
 namespace game {
@@ -40,8 +41,7 @@ void TrapsActivator::PlusHit(int worth) {
 void TrapsActivator::Activate() {
   if (onlyOneActivation && alreadyActivated) return;
   StartRoutine(TrapActivate());
-  // Paintable traps stop taking paint a quarter second from here; they join with the
-  // trap-paint look.
+  StartRoutine(PaintableSurfaceDeactivate(kPaintStopDelay));
   hits = 0;
   alreadyActivated = true;
 }
@@ -59,6 +59,11 @@ engine::Routine TrapsActivator::TrapActivate() {
   std::vector<WaypointTrigger*> triggers;
   gameObject().GetComponents(triggers);
   for (WaypointTrigger* t : triggers) t->Activate();
+}
+
+engine::Routine TrapsActivator::PaintableSurfaceDeactivate(float time) {
+  co_await engine::WaitForSeconds(time);
+  if (auto* paintable = GetComponent<PaintableTrap>()) paintable->Deactivate();
 }
 
 }  // namespace game
