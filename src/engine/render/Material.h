@@ -52,10 +52,12 @@ class Material {
 
   // Ids of the properties the built-in shaders read.
   static const int BaseColor, BaseMap, EmissionColor, EmissionMap, Smoothness;
-  // ... and the trap-fill shader: "_Fill" (0 grey, 1 and above fully coloured), "_Border"
-  // (edge width, m), "_BorderColor", "_NoiseSegmentSize" (m, noise cell size breaking the
-  // edge), "_HitPosition" (world xyz of the fill's centre, w unused), "_FillRadius" (m,
-  // the radius at fill 1; absent or 0: the farthest corner of the object's bounds).
+  // ... and the trap-fill shader: "_Fill" (0 grey, 1 and above fully coloured; the coloured
+  // sphere's radius is fill × the reach), "_Border" (edge band width as a fraction of the
+  // reach), "_BorderColor", "_NoiseSegmentSize" (m, noise cell size breaking the edge),
+  // "_HitPosition" (world xyz of the sphere's centre, w unused), "_FillRadius" (m, the
+  // reach; absent or 0: the distance from the hit to the farthest corner of the object's
+  // bounds).
   static const int Fill, Border, BorderColor, NoiseSegmentSize, HitPosition, FillRadius;
 
   Material() = default;
