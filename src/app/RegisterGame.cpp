@@ -25,6 +25,8 @@
 #include "paint/PaintExplosionTexture.h"
 #include "paint/PaintTrigger.h"
 #include "paint/PaintableSurface.h"
+#include "paint/PaintableTrap.h"
+#include "paint/PaintableTrapShader.h"
 #include "paint/TriggerMaterialSwitcher.h"
 #include "paint/UVCreator.h"
 #include "player/Player.h"
@@ -94,6 +96,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<PaintTrigger>("PaintTrigger");
   ComponentRegistry::Register<PaintExplosionOriginal>("PaintExplosionOriginal");
   ComponentRegistry::Register<PaintExplosionTexture>("PaintExplosionTexture");
+  ComponentRegistry::Register<PaintableTrap>("PaintableTrap");
+  ComponentRegistry::Register<PaintableTrapShader>("PaintableTrapShader");
   ComponentRegistry::Register<TriggerMaterialSwitcher>("TriggerMaterialSwitcher");
   ComponentRegistry::Register<UVCreator>("UVCreator");
   // Traps.

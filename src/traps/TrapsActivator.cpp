@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "paint/PaintableTrap.h"
 #include "traps/TrapPart.h"
 
 namespace game {
@@ -50,8 +51,7 @@ void TrapsActivator::Activate() {
   if (!alreadyActivated)
     if (GameLevelBase* level = GameLevelBase::Current()) level->CountTrapActivated();
   StartRoutine(TrapActivate());
-  // Paintable traps stop taking paint a quarter second from here; they join with the
-  // trap-paint look.
+  StartRoutine(PaintableSurfaceDeactivate(kPaintStopDelay));
   hits = 0;
   alreadyActivated = true;
 }
@@ -69,6 +69,11 @@ engine::Routine TrapsActivator::TrapActivate() {
   std::vector<WaypointTrigger*> triggers;
   gameObject().GetComponents(triggers);
   for (WaypointTrigger* t : triggers) t->Activate();
+}
+
+engine::Routine TrapsActivator::PaintableSurfaceDeactivate(float time) {
+  co_await engine::WaitForSeconds(time);
+  if (auto* paintable = GetComponent<PaintableTrap>()) paintable->Deactivate();
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 // The root of a trap: a group of objects that comes alive once it has been hit often
 // enough. It counts the hits its parts report; on activation it plays its clip, turns its
 // parts back to their colours and starts their triggers (once), and switches on the
-// waypoint triggers on its own object that do the trap's work (every activation).
+// waypoint triggers on its own object that do the trap's work (every activation). A
+// quarter second after each activation its PaintableTrap, if any, stops taking paint.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,9 @@ class TrapsActivator : public engine::Component {
   /// A hit worth `hits` (a paint blast gives 100): activates when 2 × hits reaches
   /// hitsToActivate, without touching the counter.
   void PlusHit(int hits);
+  /// Seconds after an activation at which the trap's PaintableTrap (if any) stops taking paint.
+  static constexpr float kPaintStopDelay = 0.25f;
+
   /// Starts an activation (ignored once spent with onlyOneActivation) and resets the counter.
   void Activate();
   /// The trap parts at and below node, depth first; a nested activator's subtree (other
@@ -51,6 +55,8 @@ class TrapsActivator : public engine::Component {
 
  private:
   engine::Routine TrapActivate();
+  /// After time s, switches off the PaintableTrap of this object, with its linked traps.
+  engine::Routine PaintableSurfaceDeactivate(float time);
 };
 
 }  // namespace game

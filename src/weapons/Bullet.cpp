@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "paint/PaintTrigger.h"
+#include "paint/PaintableTrapShader.h"
 #include "traps/TrapPart.h"
 #include "weapons/Coin.h"
 
@@ -84,7 +85,12 @@ void Bullet::Impact(Vector3 point, engine::Collider& collider) {
     paint->CreatePaintExplosion(point, previousPosition, paintRadiusModifier, paintTimeModifier, transform().rotation());
   else
     engine::Log::Info(engine::LogCategory::Game, "No PaintTrigger script");
-  if (auto* trapPart = target.GetComponent<TrapPart>()) trapPart->GetHit();
+  if (auto* trapPart = target.GetComponent<TrapPart>()) {
+    trapPart->GetHit();
+    // The fill look rises with the hits, from where they land.
+    if (auto* fillLook = target.GetComponent<PaintableTrapShader>())
+      fillLook->CreatePaintExplosion(point, point, 1, paintRadiusModifier);
+  }
   if (auto* part = target.GetComponent<EnemyBodyPart>())
     if (Enemy* enemy = part->enemy.get()) enemy->GetHit(part, velocity, damage, explosionForce);
   // Destruction is deferred to the end of the frame, so the pointers outlive the calls; the

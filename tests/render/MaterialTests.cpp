@@ -10,6 +10,8 @@
 #include <fstream>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/World.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataLoader.h"
@@ -59,6 +61,22 @@ class MaterialTest : public ::testing::Test {
   World world_;
   std::unique_ptr<DataLoader> loader_;
 };
+
+TEST_F(MaterialTest, EveryShaderNameLoadsAndAnUnknownOneListsThem) {
+  const std::pair<const char*, ShaderKind> names[] = {{"lit", ShaderKind::Lit},
+                                                      {"unlit", ShaderKind::Unlit},
+                                                      {"particles", ShaderKind::Particles},
+                                                      {"trapfill", ShaderKind::TrapFill}};
+  for (auto [name, kind] : names) {
+    auto m = Material::FromJson(nlohmann::json{{"shader", name}}, nullptr);
+    ASSERT_TRUE(m) << name;
+    EXPECT_EQ((*m)->shader, kind) << name;
+  }
+  auto bad = Material::FromJson(nlohmann::json{{"shader", "toon"}}, nullptr);
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().Joined().ToString().find("(one of: lit, unlit, particles, trapfill)"), std::string::npos)
+      << bad.error().Joined().ToString();
+}
 
 TEST_F(MaterialTest, LoadsEveryPropertyKind) {
   auto loaded = Load(R"({ "shader": "lit", "properties": {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -249,6 +250,73 @@ TEST_F(GlRendererTest, SavesTheFramebufferAsPng) {
   EXPECT_GT(std::filesystem::file_size(path), 100u);
   std::remove(path.c_str());
   EXPECT_FALSE(SaveFramebufferPng(kWidth, kHeight, "/nonexistent-dir/shot.png"));
+}
+
+// A trap-fill box seen face-on, hit at its left edge: grey at fill 0, coloured from the
+// hit side at 0.5 with the far side still grey, wholly coloured at 1, lit as "lit" is.
+TEST_F(GlRendererTest, TheTrapFillColoursOutwardsFromTheHit) {
+  light_->ambientColor = {0.2f, 0.2f, 0.2f, 1};
+  auto fill = std::make_shared<Material>(ShaderKind::TrapFill);
+  fill->SetColor(Material::BaseColor, {1, 0, 0, 1});
+  MeshRenderer* r = AddBox({0, 0, 0}, fill);
+  r->transform().SetLocalScale({2.4f, 2.4f, 0.2f});
+  Material& look = r->material();
+  look.SetVector(Material::HitPosition, {-1.2f, 0, -0.1f, 0});  // middle of the near face's left edge
+  look.SetFloat(Material::Border, 0.03f);
+  look.SetColor(Material::BorderColor, {0, 1, 0, 1});
+  look.SetFloat(Material::NoiseSegmentSize, 0.2f);
+
+  // Red and grey counts in the left and right thirds of the box's picture.
+  struct Sides {
+    int redNear = 0, redFar = 0, greyNear = 0, greyFar = 0;
+  };
+  auto count = [&]() {
+    Sides s;
+    for (int y = kHeight / 2 - 10; y < kHeight / 2 + 10; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb p = Pixel(x, y);
+        const bool red = p.r > 200 && p.g < 40 && p.b < 40;
+        const bool grey = p.r > 40 && std::abs(p.r - p.g) < 8 && std::abs(p.g - p.b) < 8;
+        const bool near = x < kWidth / 3, far = x >= kWidth * 2 / 3;
+        s.redNear += red && near;
+        s.redFar += red && far;
+        s.greyNear += grey && near;
+        s.greyFar += grey && far;
+      }
+    return s;
+  };
+
+  look.SetFloat(Material::Fill, 0);
+  Frame();
+  const Sides none = count();
+  EXPECT_EQ(none.redNear + none.redFar, 0);
+  EXPECT_GT(none.greyNear, 100);
+  EXPECT_GT(none.greyFar, 100);
+  // The grey is the red's brightness, lit: 0.299 × (0.2 ambient + 1 light), head-on.
+  EXPECT_NEAR(Pixel(kWidth / 2, kHeight / 2).r, 0.299 * 1.2 * 255, 4);
+
+  look.SetFloat(Material::Fill, 0.5f);
+  Frame();
+  const Sides half = count();
+  EXPECT_GT(half.redNear, 100);
+  EXPECT_EQ(half.redFar, 0);
+  EXPECT_GT(half.greyFar, 100);
+  EXPECT_LT(half.greyNear, none.greyNear / 4);
+
+  look.SetFloat(Material::Fill, 1);
+  Frame();
+  const Sides full = count();
+  EXPECT_EQ(full.greyNear + full.greyFar, 0);
+  EXPECT_GT(full.redFar, 100);
+  EXPECT_EQ(full.redNear, full.redFar);
+
+  // Filled, it is exactly the lit look of the same colour.
+  const Rgb filled = Pixel(kWidth / 2, kHeight / 2);
+  r->SetMaterial(0, Lit({1, 0, 0, 1}));
+  Frame();
+  const Rgb lit = Pixel(kWidth / 2, kHeight / 2);
+  EXPECT_EQ(filled.r, lit.r);
+  EXPECT_EQ(filled.g, lit.g);
 }
 
 TEST_F(GlRendererTest, ProgramErrorsCarryTheShaderLog) {

@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -60,6 +62,21 @@ bool ParseHexColor(const std::string& s, Color& out) {
   return true;
 }
 
+struct ShaderName {
+  const char* name;
+  ShaderKind kind;
+};
+constexpr ShaderName kShaderNames[] = {{"lit", ShaderKind::Lit},
+                                       {"unlit", ShaderKind::Unlit},
+                                       {"particles", ShaderKind::Particles},
+                                       {"trapfill", ShaderKind::TrapFill}};
+
+std::string ShaderNameList() {
+  std::string list;
+  for (const ShaderName& n : kShaderNames) list += (list.empty() ? "" : ", ") + std::string(n.name);
+  return list;
+}
+
 PropertyKind KindOf(const std::string& name, const nlohmann::json& value) {
   if (name.find("Color") != std::string::npos) return PropertyKind::Color;
   if (name.find("Map") != std::string::npos || name.find("Tex") != std::string::npos) return PropertyKind::Texture;
@@ -75,6 +92,12 @@ const int Material::BaseMap = Material::PropertyToID("_BaseMap");
 const int Material::EmissionColor = Material::PropertyToID("_EmissionColor");
 const int Material::EmissionMap = Material::PropertyToID("_EmissionMap");
 const int Material::Smoothness = Material::PropertyToID("_Smoothness");
+const int Material::Fill = Material::PropertyToID("_Fill");
+const int Material::Border = Material::PropertyToID("_Border");
+const int Material::BorderColor = Material::PropertyToID("_BorderColor");
+const int Material::NoiseSegmentSize = Material::PropertyToID("_NoiseSegmentSize");
+const int Material::HitPosition = Material::PropertyToID("_HitPosition");
+const int Material::FillRadius = Material::PropertyToID("_FillRadius");
 
 int Material::PropertyToID(std::string_view name) {
   PropertyNames& n = Names();
@@ -142,16 +165,16 @@ Result<std::shared_ptr<Material>, LoadErrors> Material::FromJson(const nlohmann:
 
   auto shader = j.find("shader");
   if (shader == j.end()) {
-    problem("/shader", "missing (one of: lit, unlit, particles)");
+    problem("/shader", "missing (one of: " + ShaderNameList() + ")");
   } else if (!shader->is_string()) {
     problem("/shader", std::string("expected a string, got ") + TypeName(*shader));
   } else {
     const std::string s = shader->get<std::string>();
-    if (s == "lit") m->shader = ShaderKind::Lit;
-    else if (s == "unlit") m->shader = ShaderKind::Unlit;
-    else if (s == "particles") m->shader = ShaderKind::Particles;
+    const auto named = std::find_if(std::begin(kShaderNames), std::end(kShaderNames),
+                                    [&s](const ShaderName& n) { return s == n.name; });
+    if (named != std::end(kShaderNames)) m->shader = named->kind;
     else
-      problem("/shader", "unknown shader \"" + s + "\" (one of: lit, unlit, particles)");
+      problem("/shader", "unknown shader \"" + s + "\" (one of: " + ShaderNameList() + ")");
   }
 
   auto props = j.find("properties");

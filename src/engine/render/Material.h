@@ -1,7 +1,7 @@
 // A material: which shader draws a surface and the named properties it reads.
 //
 // data/materials/NAME.json:
-//   { "shader": "lit",                                  // "lit", "unlit" or "particles"
+//   { "shader": "lit",                                  // "lit", "unlit", "particles" or "trapfill"
 //     "properties": { "_BaseColor": [1, 0.5, 0, 1],     // colour: [r, g, b] or [r, g, b, a], or "#RRGGBB[AA]"
 //                     "_BaseMap": "Bricks",             // texture: data/textures/Bricks.json or .png
 //                     "_Smoothness": 0.5,               // float
@@ -31,7 +31,11 @@ namespace engine {
 
 class Assets;
 
-enum class ShaderKind : uint8_t { Lit, Unlit, Particles };
+/// Lit: base colour × base map, lit by the main light, plus emission. Unlit: the same
+/// without the light. Particles: for particle systems. TrapFill: lit like Lit, grey
+/// (desaturated) except inside a sphere around "_HitPosition" that grows with "_Fill",
+/// with a noisy "_BorderColor" edge (the properties below).
+enum class ShaderKind : uint8_t { Lit, Unlit, Particles, TrapFill };
 
 enum class PropertyKind : uint8_t { Color, Float, Vector, Texture };
 
@@ -48,6 +52,13 @@ class Material {
 
   // Ids of the properties the built-in shaders read.
   static const int BaseColor, BaseMap, EmissionColor, EmissionMap, Smoothness;
+  // ... and the trap-fill shader: "_Fill" (0 grey, 1 and above fully coloured; the coloured
+  // sphere's radius is fill × the reach), "_Border" (edge band width as a fraction of the
+  // reach), "_BorderColor", "_NoiseSegmentSize" (m, noise cell size breaking the edge),
+  // "_HitPosition" (world xyz of the sphere's centre, w unused), "_FillRadius" (m, the
+  // reach; absent or 0: the distance from the hit to the farthest corner of the object's
+  // bounds).
+  static const int Fill, Border, BorderColor, NoiseSegmentSize, HitPosition, FillRadius;
 
   Material() = default;
   explicit Material(ShaderKind shader, std::string name = {}) : name(std::move(name)), shader(shader) {}

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,17 +42,22 @@ layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vWorld;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
   vUv = aUv;
+  vWorld = world.xyz;
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* kSurfaceFragment = R"(
+// What every surface program shares: the material's base and emission, and the light.
+// Shade() is the "lit" look (or, with uLit 0, the unlit one) of a surface colour.
+const char* kSurfaceShading = R"(
 in vec3 vNormal;
 in vec2 vUv;
+in highp vec3 vWorld;
 uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
 uniform vec4 uEmissionColor;
@@ -61,13 +67,66 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uLit;
 out vec4 fragColor;
-void main() {
-  vec4 base = uBaseColor * texture(uBaseMap, vUv);
+vec4 BaseColour() { return uBaseColor * texture(uBaseMap, vUv); }
+vec3 Shade(vec3 albedo) {
   float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
-  vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
-  vec3 colour = mix(base.rgb, lit, uLit);
+  vec3 lit = albedo * (uAmbient + uLightColor * diffuse);
   vec3 emission = uEmissionColor.rgb * texture(uEmissionMap, vUv).rgb;
-  fragColor = vec4(colour + emission, base.a);
+  return mix(albedo, lit, uLit) + emission;
+}
+)";
+
+const char* kSurfaceMain = R"(
+void main() {
+  vec4 base = BaseColour();
+  fragColor = vec4(Shade(base.rgb), base.a);
+}
+)";
+
+// The trap-fill look: grey outside a sphere around the hit that grows with the fill,
+// coloured inside, with a border band whose edge value noise breaks up. Positions are
+// highp: a phone's mediump cannot hold world distances to a centimetre.
+const char* kTrapFillMain = R"(
+uniform highp vec3 uHitPosition;
+uniform float uFill;
+uniform highp float uReach;
+uniform highp float uBorder;
+uniform vec4 uBorderColor;
+uniform highp float uNoiseSegmentSize;
+highp float Hash(ivec3 c) {
+  uint h = uint(c.x) * 73856093u ^ uint(c.y) * 19349663u ^ uint(c.z) * 83492791u;
+  h = (h ^ (h >> 13u)) * 1274126177u;
+  h ^= h >> 16u;
+  return float(h & 65535u) / 65535.0;
+}
+// Smooth value noise in [0, 1] with one value per unit cell corner.
+highp float ValueNoise(highp vec3 p) {
+  highp vec3 cell = floor(p);
+  highp vec3 f = p - cell;
+  highp vec3 u = f * f * (3.0 - 2.0 * f);
+  ivec3 c = ivec3(cell);
+  highp float x00 = mix(Hash(c), Hash(c + ivec3(1, 0, 0)), u.x);
+  highp float x10 = mix(Hash(c + ivec3(0, 1, 0)), Hash(c + ivec3(1, 1, 0)), u.x);
+  highp float x01 = mix(Hash(c + ivec3(0, 0, 1)), Hash(c + ivec3(1, 0, 1)), u.x);
+  highp float x11 = mix(Hash(c + ivec3(0, 1, 1)), Hash(c + ivec3(1, 1, 1)), u.x);
+  return mix(mix(x00, x10, u.y), mix(x01, x11, u.y), u.z);
+}
+void main() {
+  vec4 base = BaseColour();
+  vec3 albedo = base.rgb;
+  if (uFill < 1.0) {
+    vec3 grey = vec3(dot(base.rgb, vec3(0.299, 0.587, 0.114)));
+    albedo = grey;
+    if (uFill > 0.0) {
+      highp float width = uBorder * uReach;
+      highp float noise = ValueNoise(vWorld / max(uNoiseSegmentSize, 0.001)) - 0.5;
+      highp float edge = uFill * uReach + noise * width;
+      highp float d = distance(vWorld, uHitPosition);
+      if (d < edge - width) albedo = base.rgb;
+      else if (d < edge) albedo = mix(base.rgb, uBorderColor.rgb, uBorderColor.a);
+    }
+  }
+  fragColor = vec4(Shade(albedo), base.a);
 }
 )";
 
@@ -157,7 +216,7 @@ void LeavePlainState() {
 struct GlRenderer::State {
   bool initialised = false;
   bool failed = false;
-  GlProgram surface, particles;
+  GlProgram surface, trapFill, particles;
   GlTexture white;
   GLuint instanceBuffer = 0;
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
@@ -172,7 +231,9 @@ struct GlRenderer::State {
   bool Init() {
     if (initialised) return !failed;
     initialised = true;
-    if (!surface.Build("surface", kSurfaceVertex, kSurfaceFragment) ||
+    const std::string shading = kSurfaceShading;
+    if (!surface.Build("surface", kSurfaceVertex, shading + kSurfaceMain) ||
+        !trapFill.Build("trapfill", kSurfaceVertex, shading + kTrapFillMain) ||
         !particles.Build("particles", kParticleVertex, kParticleFragment)) {
       failed = true;
       Log::Error(engine::LogCategory::Render, "GlRenderer: shaders failed to build; frames are only cleared");
@@ -229,14 +290,47 @@ struct GlRenderer::State {
       it = it->second.owner.expired() ? textures.erase(it) : std::next(it);
   }
 
+  GlProgram& ProgramFor(const Material& m) { return m.shader == ShaderKind::TrapFill ? trapFill : surface; }
+
+  // The material's uniforms on its program (in use).
   void BindMaterial(const Material& m) {
+    GlProgram& p = ProgramFor(m);
     const Color base = m.GetColor(Material::BaseColor, Color::white());
     const Color emission = m.GetColor(Material::EmissionColor, Color::black());
-    glUniform4f(surface.Uniform("uBaseColor"), base.r, base.g, base.b, base.a);
-    glUniform4f(surface.Uniform("uEmissionColor"), emission.r, emission.g, emission.b, emission.a);
-    glUniform1f(surface.Uniform("uLit"), m.shader == ShaderKind::Lit ? 1.0f : 0.0f);
+    glUniform4f(p.Uniform("uBaseColor"), base.r, base.g, base.b, base.a);
+    glUniform4f(p.Uniform("uEmissionColor"), emission.r, emission.g, emission.b, emission.a);
+    const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::TrapFill;
+    glUniform1f(p.Uniform("uLit"), lit ? 1.0f : 0.0f);
     TextureFor(m.GetTexture(Material::BaseMap)).Bind(0);
     TextureFor(m.GetTexture(Material::EmissionMap)).Bind(1);
+    if (m.shader != ShaderKind::TrapFill) return;
+    const Vector4 hit = m.GetVector(Material::HitPosition, {9999, 9999, 9999, 0});
+    const Color border = m.GetColor(Material::BorderColor, Color::blue());
+    glUniform3f(p.Uniform("uHitPosition"), hit.x, hit.y, hit.z);
+    glUniform1f(p.Uniform("uFill"), m.GetFloat(Material::Fill, 0));
+    glUniform1f(p.Uniform("uBorder"), m.GetFloat(Material::Border, 0.01f));
+    glUniform4f(p.Uniform("uBorderColor"), border.r, border.g, border.b, border.a);
+    glUniform1f(p.Uniform("uNoiseSegmentSize"), m.GetFloat(Material::NoiseSegmentSize, 1));
+  }
+
+  // The trap fill's radius at fill 1 for one renderer: the material's "_FillRadius", or
+  // the distance from the hit to the farthest corner of the renderer's world bounds.
+  void SetFillReach(const DrawItem& item) {
+    const Material& m = *item.material;
+    float reach = m.GetFloat(Material::FillRadius, 0);
+    if (!(reach > 0)) {
+      const Vector4 h = m.GetVector(Material::HitPosition, {9999, 9999, 9999, 0});
+      const Vector3 hit{h.x, h.y, h.z};
+      const Bounds& b = item.mesh->bounds();
+      const Matrix4x4& toWorld = item.renderer->transform().localToWorldMatrix();
+      reach = 0;
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 local{corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                            corner & 4 ? b.max().z : b.min().z};
+        reach = std::max(reach, Vector3::Distance(toWorld.MultiplyPoint3x4(local), hit));
+      }
+    }
+    glUniform1f(trapFill.Uniform("uReach"), reach);
   }
 
   // Points the instance attributes of the bound vertex array at instance `first`.
@@ -269,8 +363,11 @@ struct GlRenderer::State {
   }
 
   // Items sharing material, mesh and slot end up next to each other: one instanced draw.
+  // Programs first, so the frame switches program once.
   void SortIntoBatches() {
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.material->shader != b.material->shader)
+        return (a.material->shader == ShaderKind::TrapFill) < (b.material->shader == ShaderKind::TrapFill);
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh != b.mesh) return a.mesh < b.mesh;
       return a.slot < b.slot;
@@ -297,16 +394,18 @@ struct GlRenderer::State {
     // the camera's z mirror makes those faces clockwise on screen.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    surface.Use();
-    glUniformMatrix4fv(surface.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-    glUniform1i(surface.Uniform("uBaseMap"), 0);
-    glUniform1i(surface.Uniform("uEmissionMap"), 1);
-    const Vector3 dir = light ? light->direction() : Vector3{0, -1, 0};
-    const Color lc = light ? light->color * light->intensity : Color::black();
-    const Color ambient = light ? light->ambientColor : Color::white();
-    glUniform3f(surface.Uniform("uLightDir"), dir.x, dir.y, dir.z);
-    glUniform3f(surface.Uniform("uLightColor"), lc.r, lc.g, lc.b);
-    glUniform3f(surface.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+    for (GlProgram* p : {&trapFill, &surface}) {  // surface last: left in use
+      p->Use();
+      glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
+      glUniform1i(p->Uniform("uBaseMap"), 0);
+      glUniform1i(p->Uniform("uEmissionMap"), 1);
+      const Vector3 dir = light ? light->direction() : Vector3{0, -1, 0};
+      const Color lc = light ? light->color * light->intensity : Color::black();
+      const Color ambient = light ? light->ambientColor : Color::white();
+      glUniform3f(p->Uniform("uLightDir"), dir.x, dir.y, dir.z);
+      glUniform3f(p->Uniform("uLightColor"), lc.r, lc.g, lc.b);
+      glUniform3f(p->Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+    }
   }
 
   // The end of the run of items from `first` that one instanced draw can take.
@@ -314,6 +413,7 @@ struct GlRenderer::State {
     size_t end = first + 1;
     if (!batching) return end;
     const DrawItem& a = items[first];
+    if (a.material->shader == ShaderKind::TrapFill) return end;  // each object has its own reach
     while (end < items.size() && items[end].material == a.material && items[end].mesh == a.mesh &&
            items[end].slot == a.slot)
       ++end;
@@ -324,14 +424,21 @@ struct GlRenderer::State {
   void DrawSurfaces(bool batching, RenderStats& stats) {
     const Material* boundMaterial = nullptr;
     const GlMesh* boundMesh = nullptr;
+    const GlProgram* used = &surface;  // as BeginSurfaces leaves it
     for (size_t i = 0; i < items.size();) {
       const DrawItem& first = items[i];
       const size_t end = BatchEnd(i, batching);
+      GlProgram& program = ProgramFor(*first.material);
+      if (!batching || &program != used) {
+        program.Use();
+        used = &program;
+        boundMaterial = nullptr;
+      }
       if (!batching || first.material != boundMaterial) {
-        if (!batching) surface.Use();
         BindMaterial(*first.material);
         boundMaterial = first.material;
       }
+      if (first.material->shader == ShaderKind::TrapFill) SetFillReach(first);
       if (!batching || first.glMesh != boundMesh) {
         first.glMesh->Bind();
         boundMesh = first.glMesh;

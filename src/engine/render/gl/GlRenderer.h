@@ -1,6 +1,7 @@
 // Draws the 3D scene of a world (what its RenderScene lists) into the current GL context, as
 // the world's Render phase: clear to the main camera's background colour, opaque
-// MeshRenderers (lit or unlit), then particle systems as camera-facing quads, alpha blended.
+// MeshRenderers (lit, unlit or trap fill), then particle systems as camera-facing quads,
+// alpha blended.
 // Without a camera it only clears.
 //
 //   GlRenderer::Of(world);            // once, after the GL context exists, before frames
@@ -9,7 +10,8 @@
 //
 // Renderers sharing a material and a mesh are drawn as one instanced draw call; sorting is
 // by material, then mesh, so a frame changes program, textures and buffers as rarely as it
-// can. Giving an object its own material instance takes it out of its batch.
+// can. Giving an object its own material instance takes it out of its batch. Trap-fill
+// materials are drawn one renderer per call: the fill's reach depends on each object's bounds.
 //
 // Textures upload when first drawn; a texture whose version changed uploads only its dirty
 // rectangle. The UI is drawn after this system, so nothing is cleared afterwards; depth
