@@ -28,6 +28,7 @@
 #include "paint/TriggerMaterialSwitcher.h"
 #include "paint/UVCreator.h"
 #include "player/Player.h"
+#include "traps/ActivateBrittleParts.h"
 #include "traps/TrapContacts.h"
 #include "traps/TrapPart.h"
 #include "traps/TrapsActivator.h"
@@ -104,6 +105,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<TriggerTrapHitAdd>("TriggerTrapHitAdd");
   ComponentRegistry::Register<TriggerTrapActivator>("TriggerTrapActivator");
   ComponentRegistry::Register<TriggerPaintExplosion>("TriggerPaintExplosion");
+  ComponentRegistry::Register<ActivateBrittleParts>("ActivateBrittleParts");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");

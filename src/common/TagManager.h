@@ -21,6 +21,7 @@ inline const engine::TagName TagCoin{"Coin"};
 inline const engine::TagName TagEnemyFace{"EnemyFace"};
 inline const engine::TagName TagEnemyBigBoss{"EnemyBigBoss"};
 inline const engine::TagName TagEnemyHair{"EnemyHair"};
+inline const engine::TagName TagAirplane{"Airplane"};
 
 inline constexpr int LayerNoCollision = 6;
 inline constexpr int LayerGround = 8;
