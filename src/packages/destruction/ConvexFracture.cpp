@@ -1,7 +1,6 @@
 #include "packages/destruction/ConvexFracture.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 #include <random>

@@ -1,5 +1,6 @@
 #include "packages/destruction/FractureBody.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>

@@ -38,7 +38,6 @@ class World;
 namespace packages {
 
 struct Fracture;
-class FracturePiece;
 
 class FractureBody : public engine::Component {
  public:

@@ -6,8 +6,6 @@
 // frozen pieces wait inactive and do not count.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 
