@@ -98,7 +98,8 @@ TEST(ConvexFracture, CapsTakeTheSecondSlotFacingOutWithUvsInRange) {
 TEST(ConvexFracture, TheSeedDecidesTheCut) {
   auto centres = [](uint32_t seed) {
     std::vector<Vector3> out;
-    for (const FractureChunk& c : (*CutConvexMesh(Mesh::Box(), 5, seed))->chunks) out.push_back(c.centre);
+    auto cut = CutConvexMesh(Mesh::Box(), 5, seed);
+    for (const FractureChunk& c : (*cut)->chunks) out.push_back(c.centre);
     return out;
   };
   EXPECT_EQ(centres(3), centres(3));
