@@ -30,6 +30,7 @@
 #include "paint/TriggerMaterialSwitcher.h"
 #include "paint/UVCreator.h"
 #include "player/Player.h"
+#include "traps/ActivateBrittleParts.h"
 #include "traps/Breakable.h"
 #include "traps/CollideExplosion.h"
 #include "traps/Explosion.h"
@@ -123,6 +124,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<ZodoziBarrelTrap>("ZodoziBarrelTrap");
   ComponentRegistry::Register<Breakable>("Breakable");
   ComponentRegistry::Register<TriggerBarrelExplosion>("TriggerBarrelExplosion");
+  // Fracturable objects set loose by what flies into them.
+  ComponentRegistry::Register<ActivateBrittleParts>("ActivateBrittleParts");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");

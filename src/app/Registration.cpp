@@ -10,6 +10,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/draw/RegisterUiDraw.h"
+#include "packages/destruction/RegisterDestruction.h"
 #include "packages/meshpaint/RegisterMeshpaint.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
 #include "packages/vcam/RegisterVcam.h"
@@ -53,6 +54,7 @@ void RegisterAllComponents() {
   packages::RegisterVcamComponents();
   packages::RegisterRagdollComponents();
   packages::RegisterMeshpaintComponents();
+  packages::RegisterDestructionComponents();
   game::RegisterGameComponents();
   RegisterGameDataChecks();
 }
