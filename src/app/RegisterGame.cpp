@@ -40,6 +40,10 @@
 #include "traps/TriggerSwitcher.h"
 #include "traps/TriggerTrapActivator.h"
 #include "traps/TriggerTrapHitAdd.h"
+#include "traps/TrapBullet.h"
+#include "traps/TriggerSoldierTrap.h"
+#include "traps/TriggerTrapGiant.h"
+#include "traps/TriggerWolfTrap.h"
 #include "ui/UIController.h"
 #include "ui/UIGameMessage.h"
 #include "ui/UILevelProgress.h"
@@ -104,6 +108,10 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<TriggerTrapHitAdd>("TriggerTrapHitAdd");
   ComponentRegistry::Register<TriggerTrapActivator>("TriggerTrapActivator");
   ComponentRegistry::Register<TriggerPaintExplosion>("TriggerPaintExplosion");
+  ComponentRegistry::Register<TriggerSoldierTrap>("TriggerSoldierTrap");
+  ComponentRegistry::Register<TriggerTrapGiant>("TriggerTrapGiant");
+  ComponentRegistry::Register<TriggerWolfTrap>("TriggerWolfTrap");
+  ComponentRegistry::Register<TrapBullet>("TrapBullet");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");
