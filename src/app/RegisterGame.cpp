@@ -49,6 +49,10 @@
 #include "traps/TriggerSwitcher.h"
 #include "traps/TriggerTrapActivator.h"
 #include "traps/TriggerTrapHitAdd.h"
+#include "traps/TrapBullet.h"
+#include "traps/TriggerSoldierTrap.h"
+#include "traps/TriggerTrapGiant.h"
+#include "traps/TriggerWolfTrap.h"
 #include "traps/ZodoziBarrelTrap.h"
 #include "ui/UIController.h"
 #include "ui/UIGameMessage.h"
@@ -126,6 +130,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<TriggerBarrelExplosion>("TriggerBarrelExplosion");
   // Fracturable objects set loose by what flies into them.
   ComponentRegistry::Register<ActivateBrittleParts>("ActivateBrittleParts");
+  // Trap characters.
+  ComponentRegistry::Register<TriggerSoldierTrap>("TriggerSoldierTrap");
+  ComponentRegistry::Register<TriggerTrapGiant>("TriggerTrapGiant");
+  ComponentRegistry::Register<TriggerWolfTrap>("TriggerWolfTrap");
+  ComponentRegistry::Register<TrapBullet>("TrapBullet");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");
