@@ -12,6 +12,8 @@
 #include "engine/data/DataLoader.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
+#include "packages/destruction/RegisterDestruction.h"
+#include "packages/meshpaint/RegisterMeshpaint.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
 
 namespace game_testing {
@@ -24,6 +26,8 @@ class ShippedData {
     engine::RegisterPhysicsComponents();
     engine::RegisterRenderComponents();
     packages::RegisterRagdollComponents();
+    packages::RegisterMeshpaintComponents();
+    packages::RegisterDestructionComponents();
     auto settings = loader_.LoadProjectSettings();
     EXPECT_TRUE(settings) << (settings ? "" : settings.error().Joined().ToString());
   }
