@@ -154,8 +154,7 @@ std::string ParseMessage(const nlohmann::json::exception& e) {
 /// The document of the preferences file at path: an empty object when there is none yet
 /// (first run, or no folder yet: a file in its way is Save's error to report), or why it
 /// cannot be used, the message completing "Preferences file PATH ...".
-Result<nlohmann::json> ReadDocument(const std::string& path) {
-  std::string text;
+Result<nlohmann::json> ReadDocument(const std::string& path, std::string& text) {
   if (int err = ReadWholeFile(path, text); err == ENOENT || err == ENOTDIR) {
     return nlohmann::json::object();
   } else if (err != 0) {
@@ -216,29 +215,50 @@ void PreferenceStore::RemoveLeftoverTempFiles() const {
   }
 }
 
-bool PreferenceStore::MoveAsideUnreadable(std::string& movedTo, std::string& error) const {
+std::string PreferenceStore::FreeCorruptName() const {
   // Never over an earlier corrupt file: that one holds someone's lost data too.
   for (int n = 0; n < 1000; ++n) {
     std::string name = std::string(kCorruptName) + (n == 0 ? "" : "." + std::to_string(n));
     std::string target = (fs::path(directory_) / name).string();
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) continue;
-    if (std::rename(filePath_.c_str(), target.c_str()) != 0) {
-      error = ErrnoText(errno);
-      return false;
-    }
-    movedTo = target;
-    return true;
+    if (!fs::exists(fs::symlink_status(target, ec))) return target;
   }
-  error = "every name up to " + std::string(kCorruptName) + ".999 is taken";
-  return false;
+  return "";
+}
+
+bool PreferenceStore::MoveAsideUnreadable(std::string& movedTo, std::string& error) const {
+  std::string target = FreeCorruptName();
+  if (target.empty()) {
+    error = "every name up to " + std::string(kCorruptName) + ".999 is taken";
+    return false;
+  }
+  if (std::rename(filePath_.c_str(), target.c_str()) != 0) {
+    error = ErrnoText(errno);
+    return false;
+  }
+  movedTo = target;
+  return true;
+}
+
+void PreferenceStore::CopyAsideWithDroppedKeys(const std::string& text) const {
+  std::string target = FreeCorruptName();
+  WriteResult copy = target.empty() ? WriteResult{false, "every corrupt copy name is taken"}
+                                    : WriteFileAtomically(directory_, target, text);
+  if (copy.replaced) {
+    Log::Warning(LogCategory::Prefs, "Preferences file ", filePath_, " is kept whole as ", target,
+                 " before the dropped keys are lost to the next save");
+  } else {
+    Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, " cannot be copied aside (", copy.error,
+               "); the dropped keys are lost at the next save");
+  }
 }
 
 void PreferenceStore::Load() {
   values_.clear();
   RemoveLeftoverTempFiles();
 
-  Result<nlohmann::json> doc = ReadDocument(filePath_);
+  std::string text;
+  Result<nlohmann::json> doc = ReadDocument(filePath_, text);
   if (!doc) {
     const std::string& problem = doc.error().message;
     std::string movedTo, error;
@@ -253,6 +273,7 @@ void PreferenceStore::Load() {
     return;
   }
 
+  bool dropped = false;
   for (const auto& [key, value] : doc->items()) {
     if (value.is_string()) {
       values_.emplace(key, value.get<std::string>());
@@ -271,7 +292,9 @@ void PreferenceStore::Load() {
                                                  : std::string("a ") + value.type_name();
     Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, ": key \"", key, "\" holds ", type,
                ", not a string; that key is dropped");
+    dropped = true;
   }
+  if (dropped) CopyAsideWithDroppedKeys(text);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }

@@ -12,7 +12,9 @@
 //   {"level": "3", "save": "{\"coins\": 20}"}
 //
 // Reading also accepts JSON integers in the int range (a hand-edited file); any other value
-// (bool, float, null, array, object) is dropped with one log line naming the file and key.
+// (bool, float, null, array, object) is dropped with one log line naming the file and key,
+// and the whole file is first copied to the first free "prefs.json.corrupt[.N]" (one more
+// line), so the next save, which no longer holds that key, loses nothing for good.
 //
 // Writing: every Set/Delete rewrites the whole file at once. They are rare (a level change,
 // quitting), so the cost (about the size of all values; a few KB) does not matter, and
@@ -80,6 +82,10 @@ class PreferenceStore {
   void RemoveLeftoverTempFiles() const;
   /// Renames the unreadable prefs.json to a free "prefs.json.corrupt[.N]"; false when it cannot.
   bool MoveAsideUnreadable(std::string& movedTo, std::string& error) const;
+  /// The first "prefs.json.corrupt[.N]" not taken (full path), or "" when all are.
+  std::string FreeCorruptName() const;
+  /// Keeps text, the file as read, in a free corrupt name before keys dropped from it are lost.
+  void CopyAsideWithDroppedKeys(const std::string& text) const;
 
   std::string directory_;
   std::string filePath_;
