@@ -18,11 +18,17 @@ namespace game {
 using engine::Log;
 
 void GameManager::Awake() {
-  engine::SceneSingleton<GameManager>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate,
-                                                engine::SingletonLifetime::Persistent);
+  if (engine::SceneSingleton<GameManager>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate,
+                                                    engine::SingletonLifetime::Persistent))
+    return;
+  const GameManager* first = Instanse();
+  Log::Warning(engine::LogCategory::Game, "A second GameManager on \"", gameObject().name, "\" in scene \"",
+               gameObject().world().sceneName(), "\" destroys its own object: the one on \"",
+               first ? first->gameObject().name : std::string("?"), "\" runs the game");
 }
 
 void GameManager::Start() {
+  if (Instanse() != this) return;  // a duplicate, gone at the end of the frame
   LoadGame();
   packages::Analytics::SendInBackground();  // what earlier runs left queued
   gameObject().world().sceneLoaded.AddListener(this, &GameManager::OnSceneLoaded);

@@ -181,4 +181,33 @@ TEST(Binary, ALevelThatCannotBeBuiltEndsTheRunWithExitOne) {
   EXPECT_NE(r.err.find("Ragdoll/Hed"), std::string::npos) << r.err;
 }
 
+TEST(Binary, ALevelThatMakesNoProgressEndsTheRunWithExitOneAndSaysWhy) {
+  // The first waypoint after the start waits for ever: the player stands still, nothing happens.
+  TempDir data, prefs;
+  fs::copy(fs::path(SourceDir()) / "data", data.path(), fs::copy_options::recursive);
+  fs::path level = data.path() / "scenes" / "Level01.json";
+  std::string text = ReadFile(level);
+  const std::string w1 = R"({"type": "Waypoint", "wayPointType": "Run"})";
+  size_t at = text.find(w1);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, w1.size(), R"({"type": "Waypoint", "wayPointType": "Run", "waitTime": 1000000000})");
+  std::ofstream(level) << text;
+  const std::string run = "timeout 60 '" + BinaryPath() + "' --headless --autoplay --levels 1 --data '" +
+                          data.path().string() + "' --prefs '" + prefs.path().string() + "'";
+
+  auto r = RunCommand(run + " --stall-seconds 5");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("Level 0 (scene \"Level01\") made no progress for 5 s of game time"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("waits for waypoint 1 (\"W1\") of 6, whose wait of 1e+09 s"), std::string::npos) << r.err;
+  auto lines = JsonLines(r.out);
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_EQ(lines[0]["result"], "none");
+  EXPECT_LT(lines[0]["seconds"].get<double>(), 60);
+
+  // 0 turns the watch off: the run then lasts its --seconds.
+  r = RunCommand(run + " --stall-seconds 0 --seconds 20");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("made no progress"), std::string::npos) << r.err;
+}
+
 }  // namespace
