@@ -1,7 +1,14 @@
 // End-to-end runs of the real binary: headless summary, data validation, exit codes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -208,6 +215,44 @@ TEST(Binary, ALevelThatMakesNoProgressEndsTheRunWithExitOneAndSaysWhy) {
   r = RunCommand(run + " --stall-seconds 0 --seconds 20");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("made no progress"), std::string::npos) << r.err;
+}
+
+// kill -9 at random moments of a run that saves after every level: whatever moment the
+// kill lands on, the saved account stays readable and never goes back.
+TEST(Binary, KillNineWhileSavingNeverLosesTheSave) {
+  TempDir prefs;
+  const fs::path file = prefs.path() / "prefs.json";
+  std::mt19937 random(17);
+  int savedLevel = 0;
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string binary = BinaryPath(), folder = prefs.path().string();
+      ::execl(binary.c_str(), binary.c_str(), "--headless", "--autoplay", "--levels", "50", "--prefs", folder.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // A level takes about a tenth of a second here: kills land before, between and during saves.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 450)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!fs::exists(file)) continue;  // killed before its first save
+    auto stored = nlohmann::json::parse(ReadFile(file), nullptr, false);
+    ASSERT_TRUE(stored.is_object()) << ReadFile(file);
+    if (!stored.contains("save")) continue;
+    auto account = nlohmann::json::parse(stored["save"].get<std::string>(), nullptr, false);
+    ASSERT_TRUE(account.is_object()) << stored["save"];
+    EXPECT_GE(account["level"].get<int>(), savedLevel);
+    savedLevel = account["level"].get<int>();
+  }
+  EXPECT_FALSE(fs::exists(prefs.path() / "prefs.json.corrupt"));
+  EXPECT_GT(savedLevel, 0);  // some run got as far as a save
 }
 
 }  // namespace
