@@ -1,7 +1,8 @@
 // Notices a level that stopped getting anywhere: while it is being played (its player
-// running the route, no outcome yet), no route progress, no kill, no trap woken and no outcome for a stretch of game time. A headless
-// run then ends (exit 1) instead of running forever on data that loads but cannot be
-// finished, such as a waypoint whose enemies can never be reached.
+// running the route, no outcome yet), no route progress, no kill and no trap woken for a
+// stretch of game time. A headless run then ends (exit 1) instead of running forever on
+// data that loads but cannot be finished, such as a waypoint whose enemies can never be
+// reached.
 //
 //   StallWatch watch(world, 120);        // seconds of game time; 0: never
 //   ... after every frame:  if (watch.AfterFrame()) stop the run;

@@ -325,6 +325,25 @@ TEST_F(PreferenceStoreTest, AWrongTypedSaveIsKeptBesideEarlierCopies) {
   EXPECT_FALSE(fs::exists(folder_ / "prefs.json.corrupt.2"));
 }
 
+TEST_F(PreferenceStoreTest, AFileWithDroppedKeysIsNotOverwrittenUntilItIsCopiedAside) {
+  const std::string original = R"({"save": [1, 2], "name": "Ada"})";
+  WriteFile(folder_ / "prefs.json", original);
+  // Every corrupt copy name is taken, so the copy cannot be made.
+  for (int n = 0; n < 1000; ++n)
+    WriteFile(folder_ / ("prefs.json.corrupt" + (n ? "." + std::to_string(n) : std::string())), "earlier");
+  PreferenceStore store(folder_.string());
+  EXPECT_EQ(Lines(LogLevel::Error, {"cannot be copied aside"}).size(), 1u);
+  store.SetString("name", "Bea");
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json"), original);
+  EXPECT_EQ(store.GetString("name"), "Bea");  // kept in memory meanwhile
+
+  fs::remove(folder_ / "prefs.json.corrupt.500");
+  store.SetString("name", "Cy");
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json.corrupt.500"), original);
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json.corrupt"), "earlier");
+  EXPECT_EQ(PreferenceStore(folder_.string()).GetString("name"), "Cy");
+}
+
 TEST_F(PreferenceStoreTest, AFolderThatCannotBeWrittenFailsTheSaveAndKeepsTheValues) {
   WriteFile(folder_ / "a file", "not a folder");
   std::vector<std::pair<const char*, fs::path>> cases = {

@@ -240,17 +240,12 @@ bool PreferenceStore::MoveAsideUnreadable(std::string& movedTo, std::string& err
   return true;
 }
 
-void PreferenceStore::CopyAsideWithDroppedKeys(const std::string& text) const {
-  std::string target = FreeCorruptName();
-  WriteResult copy = target.empty() ? WriteResult{false, "every corrupt copy name is taken"}
-                                    : WriteFileAtomically(directory_, target, text);
-  if (copy.replaced) {
-    Log::Warning(LogCategory::Prefs, "Preferences file ", filePath_, " is kept whole as ", target,
-                 " before the dropped keys are lost to the next save");
-  } else {
-    Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, " cannot be copied aside (", copy.error,
-               "); the dropped keys are lost at the next save");
-  }
+bool PreferenceStore::CopyAsideWithDroppedKeys(const std::string& text, std::string& copiedTo, std::string& error) const {
+  copiedTo = FreeCorruptName();
+  WriteResult copy = copiedTo.empty() ? WriteResult{false, "every corrupt copy name is taken"}
+                                      : WriteFileAtomically(directory_, copiedTo, text);
+  error = copy.error;
+  return copy.replaced;
 }
 
 void PreferenceStore::Load() {
@@ -294,7 +289,16 @@ void PreferenceStore::Load() {
                ", not a string; that key is dropped");
     dropped = true;
   }
-  if (dropped) CopyAsideWithDroppedKeys(text);
+  if (!dropped) return;
+  std::string copiedTo, error;
+  if (CopyAsideWithDroppedKeys(text, copiedTo, error)) {
+    Log::Warning(LogCategory::Prefs, "Preferences file ", filePath_, " is kept whole as ", copiedTo,
+                 " before the dropped keys are lost to the next save");
+  } else {
+    textWithDroppedKeys_ = std::move(text);
+    Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, " cannot be copied aside (", error,
+               "); it is not overwritten until it can be");
+  }
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -357,6 +361,16 @@ bool PreferenceStore::Save() {
     }
     unreadableFileInPlace_ = false;
     Log::Info(LogCategory::Prefs, "The unreadable preferences file is now kept as ", movedTo);
+  }
+  if (!textWithDroppedKeys_.empty()) {
+    std::string copiedTo, error;
+    if (!CopyAsideWithDroppedKeys(textWithDroppedKeys_, copiedTo, error)) {
+      Log::Error(LogCategory::Prefs, "Cannot save preferences: ", filePath_, " with dropped keys still cannot be copied aside (",
+                 error, ") and is not overwritten");
+      return false;
+    }
+    textWithDroppedKeys_.clear();
+    Log::Info(LogCategory::Prefs, "The preferences file with dropped keys is now kept as ", copiedTo);
   }
 
   std::string text;

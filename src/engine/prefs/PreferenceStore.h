@@ -14,7 +14,8 @@
 // Reading also accepts JSON integers in the int range (a hand-edited file); any other value
 // (bool, float, null, array, object) is dropped with one log line naming the file and key,
 // and the whole file is first copied to the first free "prefs.json.corrupt[.N]" (one more
-// line), so the next save, which no longer holds that key, loses nothing for good.
+// line), so the next save, which no longer holds that key, loses nothing for good (when the
+// copy fails, saves retry it and refuse to overwrite the file until it succeeds).
 //
 // Writing: every Set/Delete rewrites the whole file at once. They are rare (a level change,
 // quitting), so the cost (about the size of all values; a few KB) does not matter, and
@@ -84,8 +85,9 @@ class PreferenceStore {
   bool MoveAsideUnreadable(std::string& movedTo, std::string& error) const;
   /// The first "prefs.json.corrupt[.N]" not taken (full path), or "" when all are.
   std::string FreeCorruptName() const;
-  /// Keeps text, the file as read, in a free corrupt name before keys dropped from it are lost.
-  void CopyAsideWithDroppedKeys(const std::string& text) const;
+  /// Writes text, the file as read, to a free corrupt name before keys dropped from it are
+  /// lost; false with the reason when it cannot.
+  bool CopyAsideWithDroppedKeys(const std::string& text, std::string& copiedTo, std::string& error) const;
 
   std::string directory_;
   std::string filePath_;
@@ -93,6 +95,9 @@ class PreferenceStore {
   // An unreadable prefs.json that could not be moved aside is never overwritten: saves retry
   // the move first and fail while it does not succeed.
   bool unreadableFileInPlace_ = false;
+  // Likewise the text of a file whose wrong-typed keys were dropped, while it could not be
+  // copied aside: saves retry the copy first.
+  std::string textWithDroppedKeys_;
 };
 
 /// The game's access point to the preferences: the same operations on one store installed
