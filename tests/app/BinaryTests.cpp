@@ -237,8 +237,11 @@ TEST(Binary, KillNineWhileSavingNeverLosesTheSave) {
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    // A level takes about a tenth of a second here: kills land before, between and during saves.
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 450)(random)));
+    // The first run is given until its first save (however fast this build is); then the
+    // kills land at random before, between and during the saves of one level after another.
+    for (int waited = 0; run == 0 && !fs::exists(file) && waited < 30000; waited += 5)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
