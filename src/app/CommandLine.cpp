@@ -130,6 +130,14 @@ const std::vector<Flag>& Flags() {
            return Expected("levels", "a whole number 1-1000000", v);
          return std::string();
        }},
+      {"stall-seconds", "T",
+       "headless: end the run (exit 1) when the level in play makes no progress for T seconds of game time (default 120; 0: never)",
+       false,
+       [](Options& o, const std::string& v) {
+         if (!ParseNumber(v, o.stallSeconds) || o.stallSeconds < 0 || o.stallSeconds > kMaxSeconds)
+           return Expected("stall-seconds", "a number 0-10000000", v);
+         return std::string();
+       }},
       {"analytics-url", "URL", "send the analytics queue to this HTTP collector (http://host:port/path)", false,
        [](Options& o, const std::string& v) {
          if (!IsCollectorUrl(v))

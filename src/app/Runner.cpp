@@ -49,7 +49,7 @@ int RunHeadless(const Options& options) {
   }
   session->Finish(true);
   session->PrintSummary(options, frames, options.fps);
-  return session->sceneFailed() ? 1 : 0;
+  return session->sceneFailed() || session->stalled() ? 1 : 0;
 }
 
 }  // namespace app

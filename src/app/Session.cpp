@@ -52,7 +52,8 @@ void Session::StartUp(const Options& options) {
   RegisterAllComponents();
 }
 
-Session::Session(const Options& options) : world_(options.seed), loader_(world_, DataFolder(options)) {
+Session::Session(const Options& options)
+    : world_(options.seed), loader_(world_, DataFolder(options)), stall_(world_, options.headless ? options.stallSeconds : 0) {
   levels_ = options.levels < 0 && options.demo ? kDemoLevels : options.levels;
   // A level that cannot be built ends the run: the game has nothing to show instead, and
   // waiting for it would run forever.
@@ -80,7 +81,7 @@ std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& a
 }
 
 bool Session::BeforeFrame() {
-  if (sceneFailed_) return false;
+  if (sceneFailed_ || stall_.stalled()) return false;
   if (player_) {
     player_->BeforeFrame();
     return !player_->done();
@@ -88,7 +89,10 @@ bool Session::BeforeFrame() {
   return levels_ < 0 || report_.finishedLevels() < levels_;
 }
 
-void Session::AfterFrame() { report_.AfterFrame(); }
+void Session::AfterFrame() {
+  report_.AfterFrame();
+  stall_.AfterFrame();
+}
 
 void Session::Finish(bool notifyQuit) {
   if (notifyQuit) world_.NotifyQuit();

@@ -19,6 +19,7 @@
 #include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/LevelReport.h"
+#include "app/StallWatch.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 
@@ -44,11 +45,14 @@ class Session {
   engine::World& world() { return world_; }
 
   /// Call before every frame: queues the autoplayer's taps. False when the run is over:
-  /// the autoplayer played its levels, --levels levels are finished, or a scene failed to
-  /// load.
+  /// the autoplayer played its levels, --levels levels are finished, a scene failed to
+  /// load or the level stalled.
   bool BeforeFrame();
   /// A scene failed to load during the run (the run then ends with exit code 1).
   bool sceneFailed() const { return sceneFailed_; }
+  /// A headless run's level made no progress for --stall-seconds (logged; the run then
+  /// ends with exit code 1).
+  bool stalled() const { return stall_.stalled(); }
   /// Call after every frame.
   void AfterFrame();
   /// Ends the run: the application-quit step (the game saves and flushes analytics) when
@@ -65,6 +69,7 @@ class Session {
   engine::World world_;
   engine::DataLoader loader_;
   LevelReport report_{world_};
+  StallWatch stall_;
   std::unique_ptr<Autoplayer> player_;
   int levels_ = -1;  // stop after this many finished levels; -1: no limit
   bool sceneFailed_ = false;

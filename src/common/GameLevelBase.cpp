@@ -1,5 +1,6 @@
 #include "common/GameLevelBase.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneSingleton.h"
 
 namespace game {
@@ -7,7 +8,11 @@ namespace game {
 GameLevelBase* GameLevelBase::Current() { return engine::SceneSingleton<GameLevelBase>::Get(); }
 
 void GameLevelBase::Awake() {
-  engine::SceneSingleton<GameLevelBase>::Register(*this, engine::DuplicatePolicy::IgnoreDuplicate);
+  if (engine::SceneSingleton<GameLevelBase>::Register(*this, engine::DuplicatePolicy::IgnoreDuplicate)) return;
+  const GameLevelBase* first = Current();
+  engine::Log::Warning(engine::LogCategory::Game, "A second level \"", gameObject().name, "\" in scene \"",
+                       gameObject().world().sceneName(), "\": traps and scripted outcomes go to \"",
+                       first ? first->gameObject().name : std::string("?"), "\"");
 }
 
 }  // namespace game

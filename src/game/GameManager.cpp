@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
+
 #include "common/TagManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,12 +18,19 @@ namespace game {
 using engine::Log;
 
 void GameManager::Awake() {
-  engine::SceneSingleton<GameManager>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate,
-                                                engine::SingletonLifetime::Persistent);
+  if (engine::SceneSingleton<GameManager>::Register(*this, engine::DuplicatePolicy::DestroyDuplicate,
+                                                    engine::SingletonLifetime::Persistent))
+    return;
+  const GameManager* first = Instanse();
+  Log::Warning(engine::LogCategory::Game, "A second GameManager on \"", gameObject().name, "\" in scene \"",
+               gameObject().world().sceneName(), "\" destroys its own object: the one on \"",
+               first ? first->gameObject().name : std::string("?"), "\" runs the game");
 }
 
 void GameManager::Start() {
+  if (Instanse() != this) return;  // a duplicate, gone at the end of the frame
   LoadGame();
+  packages::Analytics::SendInBackground();  // what earlier runs left queued
   gameObject().world().sceneLoaded.AddListener(this, &GameManager::OnSceneLoaded);
   if (testLevel) {
     InitGameSystems();
@@ -42,6 +51,11 @@ void GameManager::LoadGame() {
     engine::Prefs::SetString(aside, engine::Prefs::GetString(kSaveKey));
   }
   playerAccount = stored ? std::make_unique<PlayerAccount>(*stored) : PlayerAccount::NewAccount();
+  const PlayerAccount read = *playerAccount;
+  if (playerAccount->ClampToSaneRange())
+    Log::Warning(engine::LogCategory::Game, "The saved account holds level ", read.level, " and ", read.coins,
+                 " coins; brought into 0..", PlayerAccount::kMaxLevel, " and 0..", PlayerAccount::kMaxCoins, ": level ",
+                 playerAccount->level, ", ", playerAccount->coins, " coins");
 }
 
 void GameManager::SaveGame() {
@@ -71,7 +85,7 @@ void GameManager::RestartLevel() {
 
 void GameManager::NextLevel() {
   if (!playerAccount) return;
-  playerAccount->level += 1;
+  playerAccount->AdvanceLevel();
   SaveGame();
   LoadLevel(playerAccount->level);
 }
@@ -134,7 +148,7 @@ void GameManager::OnWin() {
   GameLevel* level = gameLevel.get();
   if (!level) return;
   int payout = Payout(*level);
-  playerAccount->coins += payout;
+  playerAccount->AddCoins(payout);
   if (UIController* ui = uiController.get()) {
     ui->SetEnemyKills(level->EnemiesKilled());
     ui->SetCoinsCollected(payout);
@@ -142,12 +156,14 @@ void GameManager::OnWin() {
   }
   packages::Analytics::ReportEvent("level_finish",
                                    {{"level_number", int64_t{playerAccount->level} + 1}, {"result", std::string("win")}});
+  packages::Analytics::SendInBackground();
 }
 
 void GameManager::OnLoose() {
   if (UIController* ui = uiController.get()) ui->ShowScreen(UIScreenType::Loose);
   packages::Analytics::ReportEvent("level_finish",
                                    {{"level_number", int64_t{playerAccount->level} + 1}, {"result", std::string("lose")}});
+  packages::Analytics::SendInBackground();
 }
 
 void GameManager::OnFirstKill() {
@@ -155,7 +171,9 @@ void GameManager::OnFirstKill() {
 }
 
 int GameManager::Payout(const GameLevel& level) {
-  return level.EnemiesKilled() * kCoinsPerKill + level.CoinsCollected() * kCoinsPerPickUp;
+  // In 64 bits: a level with absurd counts must not overflow into a negative payout.
+  int64_t payout = int64_t{level.EnemiesKilled()} * kCoinsPerKill + int64_t{level.CoinsCollected()} * kCoinsPerPickUp;
+  return static_cast<int>(std::clamp<int64_t>(payout, 0, PlayerAccount::kMaxCoins));
 }
 
 const char* GameManager::MultiKillMessage(int number) {
@@ -186,8 +204,8 @@ void GameManager::Update() {
 }
 
 void GameManager::OnApplicationQuit() {
-  packages::Analytics::Flush();
-  SaveGame();
+  SaveGame();  // first: the bounded analytics send must never delay the save
+  packages::Analytics::FinishSending();
 }
 
 }  // namespace game

@@ -68,7 +68,8 @@ class GameManager : public engine::Component {
   void SaveGame();
   /// Reads the account under "save", or starts a new one. An unreadable stored account is
   /// kept under "save.corrupt" (then "save.corrupt.1", ...: never over an earlier copy) and
-  /// logged before a new one replaces it.
+  /// logged before a new one replaces it. Level and coins outside their sane ranges
+  /// (PlayerAccount::kMaxLevel, kMaxCoins) are clamped with one log line.
   void LoadGame();
   void ResetAccount();
 
@@ -77,7 +78,8 @@ class GameManager : public engine::Component {
   void Update() override;
   void OnApplicationQuit() override;
 
-  /// What a win of this level pays: 12 coins a kill and 22 a coin pick-up.
+  /// What a win of this level pays: 12 coins a kill and 22 a coin pick-up, at most
+  /// PlayerAccount::kMaxCoins.
   static int Payout(const GameLevel& level);
   /// The message shown for a kill chain of this size, or "" for none.
   static const char* MultiKillMessage(int number);

@@ -11,6 +11,11 @@ namespace game {
 
 class PlayerAccount {
  public:
+  /// Sane ranges: 0..kMaxLevel and 0..kMaxCoins. The coin cap sits below INT32_MAX so that a
+  /// stored balance too large for an int still reads as out of range rather than as the cap.
+  static constexpr int32_t kMaxLevel = 1'000'000;
+  static constexpr int32_t kMaxCoins = 1'000'000'000;
+
   int32_t level = 0;
   int32_t coins = 0;
 
@@ -21,10 +26,18 @@ class PlayerAccount {
     level = 0;
     coins = 0;
   }
+
+  /// Adds amount (may be negative) to coins, saturating at 0 and kMaxCoins.
+  void AddCoins(int64_t amount);
+  /// level + 1, at most kMaxLevel.
+  void AdvanceLevel();
+  /// Brings level and coins into their sane ranges; true when either changed.
+  bool ClampToSaneRange();
 };
 
-// Members are matched by name; a missing one keeps 0, unknown ones are ignored. A member of
-// the wrong type makes the record unreadable (from_json throws, SaveLoad reports it).
+// Members are matched by name; a missing one keeps 0, unknown ones are ignored. A number
+// too large for an int32 (or a fraction, cut towards zero) saturates; a member that is no
+// number makes the record unreadable (from_json throws, SaveLoad reports it).
 void to_json(nlohmann::ordered_json& j, const PlayerAccount& a);
 void from_json(const nlohmann::ordered_json& j, PlayerAccount& a);
 

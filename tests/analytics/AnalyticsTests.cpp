@@ -28,11 +28,13 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 /// An HTTP collector on 127.0.0.1 (ephemeral port) in a thread of its own. Answers 200 to
-/// the first acceptCount POSTs, then failStatus.
+/// the first acceptCount POSTs, then failStatus; a slow one takes delayMs before each answer.
 class TestCollector {
  public:
-  explicit TestCollector(int acceptCount = 1 << 30, int failStatus = 500) : acceptCount_(acceptCount), failStatus_(failStatus) {
-    server_.Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+  explicit TestCollector(int acceptCount = 1 << 30, int failStatus = 500, int delayMs = 0)
+      : acceptCount_(acceptCount), failStatus_(failStatus) {
+    server_.Post("/collect", [this, delayMs](const httplib::Request& req, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       std::lock_guard lock(mutex_);
       if (requests_++ >= acceptCount_) {
         res.status = failStatus_;
@@ -413,6 +415,77 @@ TEST_F(AnalyticsTest, FullQueueDropsNewEventsUntilAFlushSucceeds) {
   EXPECT_TRUE(client.ReportEvent("f"));
   EXPECT_TRUE(client.Flush());
   EXPECT_EQ(Names(collector.events()), (std::vector<std::string>{"a", "b", "f"}));
+}
+
+// Quitting waits for the collector only so long: a slow one keeps the rest queued, and the
+// next run delivers it. Every event arrives at least once; a copy the collector already had
+// when the quit cut its reply short carries the same id.
+TEST_F(AnalyticsTest, QuitIsBoundedAndTheNextRunSendsWhatIsLeft) {
+  AnalyticsOptions options = FastOptions();
+  options.batchSize = 1;
+  options.readTimeoutMs = 5000;
+  options.quitBudgetMs = 1000;
+  constexpr int kEvents = 30;  // 30 batches of 300 ms: nine seconds if quitting waited for all
+  std::set<std::string> reported;
+  std::vector<Json> first;
+  {
+    TestCollector slow(1 << 30, 500, 300);
+    AnalyticsClient client(dir_.string(), slow.url(), options);
+    for (int i = 0; i < kEvents; ++i) ASSERT_TRUE(client.ReportEvent("shot", {{"i", i}}));
+    for (const std::string& line : queueLines()) reported.insert(Json::parse(line)["id"].get<std::string>());
+    const auto start = std::chrono::steady_clock::now();
+    client.SendInBackground();
+    EXPECT_FALSE(client.FinishSending());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_GT(client.pendingCount(), 0u);
+    EXPECT_EQ(queueLines().size(), client.pendingCount());
+    EXPECT_TRUE(Logged("stay queued for the next run"));
+    first = slow.events();
+  }
+  EXPECT_LT(first.size(), size_t{kEvents});
+
+  TestCollector working;
+  AnalyticsClient next(dir_.string(), working.url(), FastOptions());
+  next.SendInBackground();
+  EXPECT_TRUE(next.FinishSending());
+  EXPECT_TRUE(queueLines().empty());
+  std::set<std::string> delivered;
+  for (const Json& e : first) delivered.insert(e["id"].get<std::string>());
+  for (const Json& e : working.events()) delivered.insert(e["id"].get<std::string>());
+  EXPECT_EQ(delivered, reported);
+}
+
+// Events reported while a background delivery is on its way are neither lost nor sent twice.
+TEST_F(AnalyticsTest, ReportsDuringABackgroundDeliveryStayQueued) {
+  TestCollector slow(1 << 30, 500, 100);
+  AnalyticsOptions options = FastOptions();
+  options.batchSize = 1;
+  options.readTimeoutMs = 5000;
+  options.quitBudgetMs = 8000;
+  AnalyticsClient client(dir_.string(), slow.url(), options);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.ReportEvent("early", {{"i", i}}));
+  client.SendInBackground();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.ReportEvent("late", {{"i", i}}));
+  client.SendInBackground();
+  EXPECT_TRUE(client.FinishSending());
+  EXPECT_EQ(client.pendingCount(), 0u);
+  std::vector<Json> got = slow.events();
+  ASSERT_EQ(got.size(), 6u);
+  std::set<std::string> ids;
+  for (const Json& e : got) ids.insert(e["id"].get<std::string>());
+  EXPECT_EQ(ids.size(), 6u);
+  EXPECT_EQ(Names(got), (std::vector<std::string>{"early", "early", "early", "late", "late", "late"}));
+}
+
+// Without a collector the background calls do nothing and the events stay on disk.
+TEST_F(AnalyticsTest, BackgroundSendingWithoutACollectorKeepsTheQueue) {
+  Analytics::SendInBackground();  // before Configure: nothing
+  Analytics::Configure(dir_.string(), "");
+  ASSERT_TRUE(Analytics::ReportEvent("a"));
+  Analytics::SendInBackground();
+  EXPECT_FALSE(Analytics::FinishSending());
+  EXPECT_EQ(Analytics::pendingCount(), 1u);
+  EXPECT_EQ(queueLines().size(), 1u);
 }
 
 }  // namespace

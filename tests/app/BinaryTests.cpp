@@ -1,7 +1,14 @@
 // End-to-end runs of the real binary: headless summary, data validation, exit codes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -179,6 +186,76 @@ TEST(Binary, ALevelThatCannotBeBuiltEndsTheRunWithExitOne) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("Scene \"Level01\" not loaded"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Ragdoll/Hed"), std::string::npos) << r.err;
+}
+
+TEST(Binary, ALevelThatMakesNoProgressEndsTheRunWithExitOneAndSaysWhy) {
+  // The first waypoint after the start waits for ever: the player stands still, nothing happens.
+  TempDir data, prefs;
+  fs::copy(fs::path(SourceDir()) / "data", data.path(), fs::copy_options::recursive);
+  fs::path level = data.path() / "scenes" / "Level01.json";
+  std::string text = ReadFile(level);
+  const std::string w1 = R"({"type": "Waypoint", "wayPointType": "Run"})";
+  size_t at = text.find(w1);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, w1.size(), R"({"type": "Waypoint", "wayPointType": "Run", "waitTime": 1000000000})");
+  std::ofstream(level) << text;
+  const std::string run = "timeout 60 '" + BinaryPath() + "' --headless --autoplay --levels 1 --data '" +
+                          data.path().string() + "' --prefs '" + prefs.path().string() + "'";
+
+  auto r = RunCommand(run + " --stall-seconds 5");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("Level 0 (scene \"Level01\") made no progress for 5 s of game time"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("waits for waypoint 1 (\"W1\") of 6, whose wait of 1e+09 s"), std::string::npos) << r.err;
+  auto lines = JsonLines(r.out);
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_EQ(lines[0]["result"], "none");
+  EXPECT_LT(lines[0]["seconds"].get<double>(), 60);
+
+  // 0 turns the watch off: the run then lasts its --seconds.
+  r = RunCommand(run + " --stall-seconds 0 --seconds 20");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("made no progress"), std::string::npos) << r.err;
+}
+
+// kill -9 at random moments of a run that saves after every level: whatever moment the
+// kill lands on, the saved account stays readable and never goes back.
+TEST(Binary, KillNineWhileSavingNeverLosesTheSave) {
+  TempDir prefs;
+  const fs::path file = prefs.path() / "prefs.json";
+  std::mt19937 random(17);
+  int savedLevel = 0;
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string binary = BinaryPath(), folder = prefs.path().string();
+      ::execl(binary.c_str(), binary.c_str(), "--headless", "--autoplay", "--levels", "50", "--prefs", folder.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The first run is given until its first save (however fast this build is); then the
+    // kills land at random before, between and during the saves of one level after another.
+    for (int waited = 0; run == 0 && !fs::exists(file) && waited < 30000; waited += 5)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!fs::exists(file)) continue;  // killed before its first save
+    auto stored = nlohmann::json::parse(ReadFile(file), nullptr, false);
+    ASSERT_TRUE(stored.is_object()) << ReadFile(file);
+    if (!stored.contains("save")) continue;
+    auto account = nlohmann::json::parse(stored["save"].get<std::string>(), nullptr, false);
+    ASSERT_TRUE(account.is_object()) << stored["save"];
+    EXPECT_GE(account["level"].get<int>(), savedLevel);
+    savedLevel = account["level"].get<int>();
+  }
+  EXPECT_FALSE(fs::exists(prefs.path() / "prefs.json.corrupt"));
+  EXPECT_GT(savedLevel, 0);  // some run got as far as a save
 }
 
 }  // namespace

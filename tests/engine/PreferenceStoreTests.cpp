@@ -285,11 +285,12 @@ TEST_F(PreferenceStoreTest, ABadFileThatCannotBeMovedAsideIsNeverOverwritten) {
 }
 
 TEST_F(PreferenceStoreTest, ValuesOfTheWrongTypeAreDroppedAndTheOthersKept) {
-  WriteFile(folder_ / "prefs.json", R"({
+  const std::string original = R"({
     "name": "Ada", "level": 3, "negative": -4,
     "flag": true, "ratio": 1.5, "none": null, "list": [1], "object": {"a": "b"},
     "huge": 99999999999, "tiny": -99999999999
-  })");
+  })";
+  WriteFile(folder_ / "prefs.json", original);
   PreferenceStore store(folder_.string());
   EXPECT_EQ(store.GetString("name"), "Ada");
   EXPECT_EQ(store.GetInt("level"), 3);
@@ -300,7 +301,47 @@ TEST_F(PreferenceStoreTest, ValuesOfTheWrongTypeAreDroppedAndTheOthersKept) {
     EXPECT_EQ(Lines(LogLevel::Error, {file, std::string("\"") + key + "\""}).size(), 1u) << key;
   }
   EXPECT_EQ(Lines(LogLevel::Error).size(), 7u);
-  EXPECT_FALSE(fs::exists(folder_ / "prefs.json.corrupt"));
+  // The dropped values are kept aside whole, in one copy named in one line, before a save
+  // could lose them.
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json.corrupt"), original);
+  EXPECT_EQ(Lines(LogLevel::Warning, {"prefs.json.corrupt"}).size(), 1u);
+  store.SetString("name", "Bea");
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json.corrupt"), original);
+}
+
+TEST_F(PreferenceStoreTest, AWrongTypedSaveIsKeptBesideEarlierCopies) {
+  const std::string original = R"({"save": {"level": 7, "coins": 40}, "name": "Ada"})";
+  WriteFile(folder_ / "prefs.json.corrupt", "an earlier loss");
+  WriteFile(folder_ / "prefs.json", original);
+  {
+    PreferenceStore store(folder_.string());
+    EXPECT_FALSE(store.HasKey("save"));
+    store.SetString("save", R"({"level": 0, "coins": 0})");  // a new account overwrites the file
+  }
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json.corrupt"), "an earlier loss");
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json.corrupt.1"), original);
+  // A clean file copies nothing.
+  PreferenceStore again(folder_.string());
+  EXPECT_FALSE(fs::exists(folder_ / "prefs.json.corrupt.2"));
+}
+
+TEST_F(PreferenceStoreTest, AFileWithDroppedKeysIsNotOverwrittenUntilItIsCopiedAside) {
+  const std::string original = R"({"save": [1, 2], "name": "Ada"})";
+  WriteFile(folder_ / "prefs.json", original);
+  // Every corrupt copy name is taken, so the copy cannot be made.
+  for (int n = 0; n < 1000; ++n)
+    WriteFile(folder_ / ("prefs.json.corrupt" + (n ? "." + std::to_string(n) : std::string())), "earlier");
+  PreferenceStore store(folder_.string());
+  EXPECT_EQ(Lines(LogLevel::Error, {"cannot be copied aside"}).size(), 1u);
+  store.SetString("name", "Bea");
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json"), original);
+  EXPECT_EQ(store.GetString("name"), "Bea");  // kept in memory meanwhile
+
+  fs::remove(folder_ / "prefs.json.corrupt.500");
+  store.SetString("name", "Cy");
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json.corrupt.500"), original);
+  EXPECT_EQ(ReadFile(folder_ / "prefs.json.corrupt"), "earlier");
+  EXPECT_EQ(PreferenceStore(folder_.string()).GetString("name"), "Cy");
 }
 
 TEST_F(PreferenceStoreTest, AFolderThatCannotBeWrittenFailsTheSaveAndKeepsTheValues) {

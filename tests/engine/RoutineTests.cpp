@@ -115,6 +115,49 @@ TEST_F(RoutineTest, WaitsAreFrozenTogetherWithTime) {
   EXPECT_EQ(Count("A.resumed 90"), 1);
 }
 
+// Once game time has fallen behind real time (a frame longer than the frame-time cap, a
+// pause), a wait begun then still lasts its own length: scaled waits in game time, real
+// waits in real time, neither shortened by the gap between the two clocks.
+TEST_F(RoutineTest, AWaitBegunAfterGameTimeFellBehindLastsItsLength) {
+  struct Case {
+    const char* what;
+    WaitAwaiter wait;
+    bool pause;  // else one 3 s frame, capped to maximumDeltaTime of game time
+    int frames;  // 60 per second until it resumes
+  };
+  const Case cases[] = {
+      {"scaled wait after a long frame", WaitForSeconds(0.5f), false, 30},
+      {"scaled wait after a pause", WaitForSeconds(0.5f), true, 30},
+      {"real wait after a long frame", WaitForSecondsRealtime(0.5f), false, 30},
+      {"real wait after a pause", WaitForSecondsRealtime(0.5f), true, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe* a = Spawn(c.what);
+    Frames(5);
+    if (c.pause) {
+      Time::SetTimeScale(0);
+      Frames(120);
+      Time::SetTimeScale(1);
+    } else {
+      world.Step(3.0f);
+    }
+    ASSERT_GT(world.clock().unscaledTime - world.clock().time, 1.5);
+    const double startTime = world.clock().time;
+    const int64_t startFrame = Time::frameCount();
+    a->StartRoutine(Waits(*a, c.wait, 1));
+    int resumedAfter = 0;
+    for (int f = 1; f <= 200 && !resumedAfter; ++f) {
+      Frames(1);
+      if (IndexOf(std::string(c.what) + ".resumed " + std::to_string(startFrame + f)) >= 0) resumedAfter = f;
+    }
+    EXPECT_EQ(resumedAfter, c.frames);
+    EXPECT_NEAR(world.clock().time - startTime, 0.5, 1e-3);
+    world.Destroy(&a->gameObject());
+    Frames(1);
+  }
+}
+
 Routine Child(Probe& p, int waits) {
   p.Note("child begin");
   for (int i = 0; i < waits; ++i) co_await NextFrame();

@@ -6,6 +6,7 @@
 #include "UiBuilder.h"
 #include "engine/core/Time.h"
 #include "game/GameManager.h"
+#include "game/SaveLoad.h"
 
 namespace {
 
@@ -55,6 +56,28 @@ TEST_F(GameManagerTest, LevelPastTheListIsDrawnAtRandomAndReportedAsSuch) {
   gm.gameLevel->Win();
   queue = AnalyticsQueue();
   EXPECT_NE(queue.find("\"level_number\":8,\"result\":\"win\""), std::string::npos) << queue;
+}
+
+TEST_F(GameManagerTest, WinningTheLastLevelGoesOnToARandomOneReportedAsSuch) {
+  GameManager& gm = StartManager(4);  // the last of five
+  ASSERT_EQ(gm.currentLevelNumber, 4);
+  gm.gameLevel->Win();
+  gm.NextLevel();  // the next index is the list's length exactly
+  Frames(2);
+  EXPECT_EQ(gm.playerAccount->level, 5);
+  ASSERT_GE(gm.currentLevelNumber, 0);
+  ASSERT_LT(gm.currentLevelNumber, 5);
+  EXPECT_EQ(world().sceneName(), "L" + std::to_string(gm.currentLevelNumber));
+  ASSERT_TRUE(gm.gameLevel);
+  const std::string queue = AnalyticsQueue();
+  const std::string drawnStart =
+      "\"name\":\"level_start\",\"params\":{\"level_number\":" + std::to_string(gm.currentLevelNumber + 1) + "}";
+  EXPECT_NE(queue.rfind(drawnStart), std::string::npos) << queue;
+  EXPECT_GT(queue.rfind(drawnStart), queue.find("\"result\":\"win\"")) << queue;
+  EXPECT_EQ(SaveLoad::LoadFromPreferences<PlayerAccount>("save")->level, 5);
+  // And the drawn level plays on: its win pays and reports the account's level.
+  gm.gameLevel->Win();
+  EXPECT_NE(AnalyticsQueue().find("\"level_number\":6,\"result\":\"win\""), std::string::npos);
 }
 
 TEST_F(GameManagerTest, WinPaysTwelvePerKillAndTwentyTwoPerCoinAndShowsIt) {

@@ -171,4 +171,87 @@ TEST_F(SaveLoadTest, ResetChangesNothingStoredUntilTheNextSave) {
   EXPECT_EQ(SaveLoad::LoadFromPreferences<PlayerAccount>("save")->level, 0);
 }
 
+TEST_F(SaveLoadTest, LevelAndCoinsOutsideTheirRangesAreClampedOnLoadWithOneLine) {
+  struct Case {
+    const char* stored;
+    int level;
+    int coins;
+    bool clamped;
+  };
+  const Case cases[] = {
+      {R"({"level": 4, "coins": 12})", 4, 12, false},
+      {R"({"level": 4.9, "coins": 12.5})", 4, 12, false},
+      {R"({"level": -3, "coins": -5})", 0, 0, true},
+      {R"({"level": 2147483647, "coins": 2147483647})", PlayerAccount::kMaxLevel, PlayerAccount::kMaxCoins, true},
+      {R"({"level": 99999999999, "coins": 18446744073709551615})", PlayerAccount::kMaxLevel, PlayerAccount::kMaxCoins, true},
+      {R"({"level": -99999999999, "coins": 3e300})", 0, PlayerAccount::kMaxCoins, true},
+  };
+  auto* gm = world().CreateObject("Manager")->AddComponent<game::GameManager>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    engine::Prefs::DeleteAll();
+    engine::Prefs::SetString("save", c.stored);
+    std::vector<std::string> lines;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view line) {
+      if (level >= engine::LogLevel::Warning) lines.emplace_back(line);
+    });
+    gm->LoadGame();
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(gm->playerAccount->level, c.level);
+    EXPECT_EQ(gm->playerAccount->coins, c.coins);
+    ASSERT_EQ(lines.size(), c.clamped ? 1u : 0u);
+    if (c.clamped) {
+      EXPECT_NE(lines[0].find("brought into"), std::string::npos) << lines[0];
+    }
+    EXPECT_FALSE(engine::Prefs::HasKey("save.corrupt"));
+  }
+}
+
+TEST_F(SaveLoadTest, MembersThatAreNoNumberMakeTheAccountUnreadable) {
+  auto* gm = world().CreateObject("Manager")->AddComponent<game::GameManager>();
+  for (const char* stored : {R"({"level": "3"})", R"({"coins": true})", R"({"level": null})", R"({"coins": [1]})"}) {
+    SCOPED_TRACE(stored);
+    engine::Prefs::DeleteAll();
+    engine::Prefs::SetString("save", stored);
+    gm->LoadGame();
+    EXPECT_EQ(gm->playerAccount->level, 0);
+    EXPECT_EQ(engine::Prefs::GetString("save.corrupt"), stored);
+  }
+}
+
+TEST_F(SaveLoadTest, CoinAndLevelArithmeticSaturates) {
+  PlayerAccount a;
+  a.coins = PlayerAccount::kMaxCoins - 10;
+  a.AddCoins(INT64_MAX);
+  EXPECT_EQ(a.coins, PlayerAccount::kMaxCoins);
+  a.AddCoins(INT32_MAX);
+  EXPECT_EQ(a.coins, PlayerAccount::kMaxCoins);
+  a.AddCoins(INT64_MIN);
+  EXPECT_EQ(a.coins, 0);
+  a.AddCoins(-1);
+  EXPECT_EQ(a.coins, 0);
+  a.AddCoins(250);
+  EXPECT_EQ(a.coins, 250);
+
+  a.level = PlayerAccount::kMaxLevel;
+  a.AdvanceLevel();
+  EXPECT_EQ(a.level, PlayerAccount::kMaxLevel);
+  a.level = INT32_MAX;  // set directly (the level select screen writes it too)
+  a.AdvanceLevel();
+  EXPECT_EQ(a.level, PlayerAccount::kMaxLevel);
+  a.level = 3;
+  a.AdvanceLevel();
+  EXPECT_EQ(a.level, 4);
+
+  // The next level at the top of the range saves the capped level, never a wrapped one.
+  auto* gm = world().CreateObject("Manager")->AddComponent<game::GameManager>();
+  engine::Prefs::SetString("save", R"({"level": 1000000, "coins": 1000000000})");
+  gm->LoadGame();
+  gm->NextLevel();
+  auto saved = SaveLoad::LoadFromPreferences<PlayerAccount>("save");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->level, PlayerAccount::kMaxLevel);
+  EXPECT_EQ(saved->coins, PlayerAccount::kMaxCoins);
+}
+
 }  // namespace

@@ -154,8 +154,7 @@ std::string ParseMessage(const nlohmann::json::exception& e) {
 /// The document of the preferences file at path: an empty object when there is none yet
 /// (first run, or no folder yet: a file in its way is Save's error to report), or why it
 /// cannot be used, the message completing "Preferences file PATH ...".
-Result<nlohmann::json> ReadDocument(const std::string& path) {
-  std::string text;
+Result<nlohmann::json> ReadDocument(const std::string& path, std::string& text) {
   if (int err = ReadWholeFile(path, text); err == ENOENT || err == ENOTDIR) {
     return nlohmann::json::object();
   } else if (err != 0) {
@@ -216,29 +215,45 @@ void PreferenceStore::RemoveLeftoverTempFiles() const {
   }
 }
 
-bool PreferenceStore::MoveAsideUnreadable(std::string& movedTo, std::string& error) const {
+std::string PreferenceStore::FreeCorruptName() const {
   // Never over an earlier corrupt file: that one holds someone's lost data too.
   for (int n = 0; n < 1000; ++n) {
     std::string name = std::string(kCorruptName) + (n == 0 ? "" : "." + std::to_string(n));
     std::string target = (fs::path(directory_) / name).string();
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) continue;
-    if (std::rename(filePath_.c_str(), target.c_str()) != 0) {
-      error = ErrnoText(errno);
-      return false;
-    }
-    movedTo = target;
-    return true;
+    if (!fs::exists(fs::symlink_status(target, ec))) return target;
   }
-  error = "every name up to " + std::string(kCorruptName) + ".999 is taken";
-  return false;
+  return "";
+}
+
+bool PreferenceStore::MoveAsideUnreadable(std::string& movedTo, std::string& error) const {
+  std::string target = FreeCorruptName();
+  if (target.empty()) {
+    error = "every name up to " + std::string(kCorruptName) + ".999 is taken";
+    return false;
+  }
+  if (std::rename(filePath_.c_str(), target.c_str()) != 0) {
+    error = ErrnoText(errno);
+    return false;
+  }
+  movedTo = target;
+  return true;
+}
+
+bool PreferenceStore::CopyAsideWithDroppedKeys(const std::string& text, std::string& copiedTo, std::string& error) const {
+  copiedTo = FreeCorruptName();
+  WriteResult copy = copiedTo.empty() ? WriteResult{false, "every corrupt copy name is taken"}
+                                      : WriteFileAtomically(directory_, copiedTo, text);
+  error = copy.error;
+  return copy.replaced;
 }
 
 void PreferenceStore::Load() {
   values_.clear();
   RemoveLeftoverTempFiles();
 
-  Result<nlohmann::json> doc = ReadDocument(filePath_);
+  std::string text;
+  Result<nlohmann::json> doc = ReadDocument(filePath_, text);
   if (!doc) {
     const std::string& problem = doc.error().message;
     std::string movedTo, error;
@@ -253,6 +268,7 @@ void PreferenceStore::Load() {
     return;
   }
 
+  bool dropped = false;
   for (const auto& [key, value] : doc->items()) {
     if (value.is_string()) {
       values_.emplace(key, value.get<std::string>());
@@ -271,6 +287,17 @@ void PreferenceStore::Load() {
                                                  : std::string("a ") + value.type_name();
     Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, ": key \"", key, "\" holds ", type,
                ", not a string; that key is dropped");
+    dropped = true;
+  }
+  if (!dropped) return;
+  std::string copiedTo, error;
+  if (CopyAsideWithDroppedKeys(text, copiedTo, error)) {
+    Log::Warning(LogCategory::Prefs, "Preferences file ", filePath_, " is kept whole as ", copiedTo,
+                 " before the dropped keys are lost to the next save");
+  } else {
+    textWithDroppedKeys_ = std::move(text);
+    Log::Error(LogCategory::Prefs, "Preferences file ", filePath_, " cannot be copied aside (", error,
+               "); it is not overwritten until it can be");
   }
 }
 
@@ -334,6 +361,16 @@ bool PreferenceStore::Save() {
     }
     unreadableFileInPlace_ = false;
     Log::Info(LogCategory::Prefs, "The unreadable preferences file is now kept as ", movedTo);
+  }
+  if (!textWithDroppedKeys_.empty()) {
+    std::string copiedTo, error;
+    if (!CopyAsideWithDroppedKeys(textWithDroppedKeys_, copiedTo, error)) {
+      Log::Error(LogCategory::Prefs, "Cannot save preferences: ", filePath_, " with dropped keys still cannot be copied aside (",
+                 error, ") and is not overwritten");
+      return false;
+    }
+    textWithDroppedKeys_.clear();
+    Log::Info(LogCategory::Prefs, "The preferences file with dropped keys is now kept as ", copiedTo);
   }
 
   std::string text;

@@ -12,7 +12,10 @@
 //   {"level": "3", "save": "{\"coins\": 20}"}
 //
 // Reading also accepts JSON integers in the int range (a hand-edited file); any other value
-// (bool, float, null, array, object) is dropped with one log line naming the file and key.
+// (bool, float, null, array, object) is dropped with one log line naming the file and key,
+// and the whole file is first copied to the first free "prefs.json.corrupt[.N]" (one more
+// line), so the next save, which no longer holds that key, loses nothing for good (when the
+// copy fails, saves retry it and refuse to overwrite the file until it succeeds).
 //
 // Writing: every Set/Delete rewrites the whole file at once. They are rare (a level change,
 // quitting), so the cost (about the size of all values; a few KB) does not matter, and
@@ -80,6 +83,11 @@ class PreferenceStore {
   void RemoveLeftoverTempFiles() const;
   /// Renames the unreadable prefs.json to a free "prefs.json.corrupt[.N]"; false when it cannot.
   bool MoveAsideUnreadable(std::string& movedTo, std::string& error) const;
+  /// The first "prefs.json.corrupt[.N]" not taken (full path), or "" when all are.
+  std::string FreeCorruptName() const;
+  /// Writes text, the file as read, to a free corrupt name before keys dropped from it are
+  /// lost; false with the reason when it cannot.
+  bool CopyAsideWithDroppedKeys(const std::string& text, std::string& copiedTo, std::string& error) const;
 
   std::string directory_;
   std::string filePath_;
@@ -87,6 +95,9 @@ class PreferenceStore {
   // An unreadable prefs.json that could not be moved aside is never overwritten: saves retry
   // the move first and fail while it does not succeed.
   bool unreadableFileInPlace_ = false;
+  // Likewise the text of a file whose wrong-typed keys were dropped, while it could not be
+  // copied aside: saves retry the copy first.
+  std::string textWithDroppedKeys_;
 };
 
 /// The game's access point to the preferences: the same operations on one store installed

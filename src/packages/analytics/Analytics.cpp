@@ -5,10 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "packages/analytics/BackgroundSender.h"
 #include "packages/analytics/Collector.h"
 #include "packages/analytics/EventQueueFile.h"
 
@@ -19,6 +22,14 @@ using engine::Log;
 namespace {
 
 constexpr const char* kQueueFileName = "analytics-queue.jsonl";
+
+/// A log line's text, for lines written later on the game's thread (the log is not thread-safe).
+template <class... A>
+std::string LineText(const A&... parts) {
+  std::ostringstream s;
+  (s << ... << parts);
+  return s.str();
+}
 
 int64_t UnixMillis() {
   using namespace std::chrono;
@@ -60,6 +71,7 @@ AnalyticsClient::AnalyticsClient(std::string dataDir, std::string collectorUrl, 
   options_.batchSize = std::clamp<size_t>(options_.batchSize, 1, 1000);
   options_.connectTimeoutMs = std::max(1, options_.connectTimeoutMs);
   options_.readTimeoutMs = std::max(1, options_.readTimeoutMs);
+  options_.quitBudgetMs = std::max(0, options_.quitBudgetMs);
 
   if (dataDir.empty()) {
     Log::Error(engine::LogCategory::App, "Analytics: no data folder given; events cannot be queued");
@@ -97,14 +109,19 @@ AnalyticsClient::AnalyticsClient(std::string dataDir, std::string collectorUrl, 
     std::string error;
     if (queue_->Read(entries, malformed, error)) {
       pending_ = entries.size();
-      LogMalformed(malformed);
+      LogLines lines;
+      NoteMalformed(malformed, lines);
+      for (const auto& [level, text] : lines) Log::Write(level, engine::LogCategory::App, text);
     } else {
       Log::Error(engine::LogCategory::App, "Analytics: ", error, " (", queue_->path(), ")");
     }
   }
 }
 
-AnalyticsClient::~AnalyticsClient() = default;
+AnalyticsClient::~AnalyticsClient() {
+  StopSender();
+  WriteDeferredLines();
+}
 
 const std::string& AnalyticsClient::queuePath() const { return queue_->path(); }
 
@@ -113,14 +130,15 @@ size_t AnalyticsClient::pendingCount() const {
   return pending_;
 }
 
-void AnalyticsClient::LogMalformed(size_t count) {
+void AnalyticsClient::NoteMalformed(size_t count, LogLines& lines) {
   if (count > malformedLogged_)
-    Log::Warning(engine::LogCategory::App, "Analytics: skipped ", count - malformedLogged_, " malformed line(s) in ", queue_->path(),
-                 " (an interrupted write)");
+    lines.emplace_back(engine::LogLevel::Warning, LineText("Analytics: skipped ", count - malformedLogged_, " malformed line(s) in ",
+                                                            queue_->path(), " (an interrupted write)"));
   malformedLogged_ = count;
 }
 
 bool AnalyticsClient::ReportEvent(std::string_view name, const AnalyticsParams& params) {
+  WriteDeferredLines();
   std::lock_guard lock(mutex_);
   if (name.empty()) {
     Log::Error(engine::LogCategory::App, "Analytics: event without a name dropped");
@@ -153,23 +171,82 @@ bool AnalyticsClient::ReportEvent(std::string_view name, const AnalyticsParams& 
 }
 
 bool AnalyticsClient::Flush() {
-  std::lock_guard lock(mutex_);
-  if (!collector_ || !usable_) return pending_ == 0;
+  LogLines lines;
+  bool empty = Deliver(nullptr, lines);
+  for (const auto& [level, text] : lines) Log::Write(level, engine::LogCategory::App, text);
+  WriteDeferredLines();
+  return empty;
+}
 
-  std::vector<EventQueueFile::Entry> entries;
-  size_t malformed = 0;
-  std::string error;
-  if (!queue_->Read(entries, malformed, error)) {
-    Log::Error(engine::LogCategory::App, "Analytics: flush skipped: ", error);
-    return false;
+void AnalyticsClient::SendInBackground() {
+  WriteDeferredLines();
+  if (!collector_ || !usable_) return;
+  if (!sender_) {
+    sender_ = std::make_unique<BackgroundSender>([this](const std::atomic<bool>& stopping) {
+      LogLines lines;
+      Deliver(&stopping, lines);
+      std::lock_guard lock(mutex_);
+      for (auto& line : lines) deferredLines_.push_back(std::move(line));
+    });
   }
-  LogMalformed(malformed);
-  pending_ = entries.size();
-  if (entries.empty() && malformed == 0) return true;
+  sender_->Request();
+}
 
+bool AnalyticsClient::FinishSending() {
+  if (collector_ && usable_) {
+    using namespace std::chrono;
+    const auto start = BackgroundSender::Clock::now();
+    const milliseconds budget(options_.quitBudgetMs);
+    // Opening a connection cannot be cut short, so that much of the budget is kept for
+    // interrupting the delivery once the wait is over.
+    const milliseconds reserve = std::min(milliseconds(options_.connectTimeoutMs), budget / 2);
+    SendInBackground();
+    sender_->WaitIdle(start + budget - reserve);
+  }
+  StopSender();
+  WriteDeferredLines();
+  const size_t left = pendingCount();
+  if (left > 0 && collector_ && usable_)
+    Log::Warning(engine::LogCategory::App, "Analytics: ", left, " event(s) not delivered at quit; they stay queued for the next run");
+  return left == 0;
+}
+
+void AnalyticsClient::StopSender() {
+  if (!sender_) return;
+  sender_->Stop([this] { collector_->Close(); });
+  sender_.reset();
+}
+
+void AnalyticsClient::WriteDeferredLines() {
+  LogLines lines;
+  {
+    std::lock_guard lock(mutex_);
+    lines.swap(deferredLines_);
+  }
+  for (const auto& [level, text] : lines) Log::Write(level, engine::LogCategory::App, text);
+}
+
+bool AnalyticsClient::Deliver(const std::atomic<bool>* stopping, LogLines& lines) {
+  std::lock_guard sending(sendMutex_);
+  std::vector<EventQueueFile::Entry> entries;
+  std::string error;
+  {
+    std::lock_guard lock(mutex_);
+    if (!collector_ || !usable_) return pending_ == 0;
+    size_t malformed = 0;
+    if (!queue_->Read(entries, malformed, error)) {
+      lines.emplace_back(engine::LogLevel::Error, "Analytics: flush skipped: " + error);
+      return false;
+    }
+    NoteMalformed(malformed, lines);
+    pending_ = entries.size();
+    if (entries.empty() && malformed == 0) return true;
+  }
+
+  // The batches go out without the lock: the game keeps reporting meanwhile.
   size_t sent = 0;
   std::string body;
-  while (sent < entries.size()) {
+  while (sent < entries.size() && !(stopping && *stopping)) {
     const size_t count = std::min(options_.batchSize, entries.size() - sent);
     body.assign("[");
     for (size_t i = sent; i < sent + count; ++i) {
@@ -178,24 +255,35 @@ bool AnalyticsClient::Flush() {
     }
     body += ']';
     if (!collector_->Post(body, error)) {
-      Log::Warning(engine::LogCategory::App, "Analytics: could not deliver ", entries.size() - sent, " event(s) to ", collector_->url().origin,
-                   " (", error, "); they stay queued");
+      lines.emplace_back(engine::LogLevel::Warning,
+                         LineText("Analytics: could not deliver ", entries.size() - sent, " event(s) to ",
+                                  collector_->url().origin, " (", error, "); they stay queued"));
       break;
     }
     sent += count;
   }
   collector_->Close();
 
-  if (sent == 0 && malformed == 0) return false;
-  // Rewritten even when nothing was sent if torn lines are to be dropped.
-  entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(sent));
-  if (!queue_->Rewrite(entries, error)) {
-    // The delivered events stay in the file and go again next time; their ids let the
-    // collector drop the copies.
-    Log::Error(engine::LogCategory::App, "Analytics: queue not updated after delivery: ", error);
+  std::set<std::string, std::less<>> delivered;
+  for (size_t i = 0; i < sent; ++i) delivered.insert(entries[i].id);
+  std::lock_guard lock(mutex_);
+  // Read again: events reported while the batches were on their way stay queued.
+  std::vector<EventQueueFile::Entry> now;
+  size_t malformed = 0;
+  if (!queue_->Read(now, malformed, error)) {
+    lines.emplace_back(engine::LogLevel::Error, "Analytics: queue not updated after delivery: " + error);
     return false;
   }
-  pending_ = entries.size();
+  if (delivered.empty() && malformed == 0) return false;
+  // Rewritten even when nothing was sent if torn lines are to be dropped.
+  std::erase_if(now, [&](const EventQueueFile::Entry& e) { return delivered.count(e.id) > 0; });
+  if (!queue_->Rewrite(now, error)) {
+    // The delivered events stay in the file and go again next time; their ids let the
+    // collector drop the copies.
+    lines.emplace_back(engine::LogLevel::Error, "Analytics: queue not updated after delivery: " + error);
+    return false;
+  }
+  pending_ = now.size();
   malformedLogged_ = 0;
   if (pending_ < options_.maxPendingEvents) fullWarned_ = false;
   return pending_ == 0;
@@ -229,6 +317,12 @@ bool Analytics::ReportEvent(std::string name, Params params) {
 }
 
 bool Analytics::Flush() { return Session() ? Session()->Flush() : false; }
+
+void Analytics::SendInBackground() {
+  if (Session()) Session()->SendInBackground();
+}
+
+bool Analytics::FinishSending() { return Session() ? Session()->FinishSending() : false; }
 
 size_t Analytics::pendingCount() { return Session() ? Session()->pendingCount() : 0; }
 

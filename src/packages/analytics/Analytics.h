@@ -1,28 +1,35 @@
 // Analytics: report named events with a few parameters; they are written to a queue file
 // on disk before ReportEvent returns (a crash loses nothing) and delivered in batches to an
-// HTTP collector when Flush is called (the game flushes at quit and when going to the
-// background).
+// HTTP collector, in the background or by a blocking Flush.
 //
 //   Analytics::Configure(dataDir, "http://collector.example:8080/events");
+//   Analytics::SendInBackground();   // at start-up: what earlier runs left queued
 //   Analytics::ReportEvent("level_win", {{"level", 3}, {"coins", 120}, {"time", 41.5}});
+//   Analytics::SendInBackground();   // after a level: returns at once
 //   ...
-//   Analytics::Flush();  // at quit: at most a few seconds, then gives up and keeps the events
+//   Analytics::FinishSending();      // at quit: at most quitBudgetMs, the rest stays queued
 //
 // Queue file: <dataDir>/analytics-queue.jsonl, one event per line, each a JSON object
 //   {"id":"<32 hex digits>","name":"level_win","params":{"coins":120,"level":3},"time":1718000000000}
 // id: 128 random bits, unique per event, so a collector can drop a batch it receives twice
-// (sent again because the reply was lost); time: unix time in milliseconds. A line that does
-// not parse (the torn end of a write cut by a crash) is skipped with a log line.
+// (sent again because the reply was lost, or because a quit cut the delivery short after
+// the collector had it); time: unix time in milliseconds. A line that does not parse (the
+// torn end of a write cut by a crash) is skipped with a log line.
 //
 // Delivery: each batch is one POST of a JSON array of those objects (Content-Type
 // application/json). A 2xx reply removes the batch from the queue; anything else (an error
-// status, no answer, nothing listening) keeps every unsent event for the next Flush.
+// status, no answer, nothing listening) keeps every unsent event for the next delivery.
 // With no collector configured, events stay queued.
 //
-// Everything here is main-thread only, like the rest of the engine (AnalyticsClient itself
-// serialises its calls with a mutex, so a flush from another thread is safe too).
+// Threads: the game calls everything here from its main thread. The client owns one worker
+// thread (started by the first SendInBackground, ended by FinishSending or the destructor)
+// that only posts batches; the queue file and the counters are shared with it under a
+// mutex held for file work only, so ReportEvent never waits for the network. The log is
+// not thread-safe: lines of a background delivery are written by the next call made on the
+// game's thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -31,7 +38,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 namespace packages {
 
@@ -51,8 +62,11 @@ struct AnalyticsOptions {
   /// Events kept on disk at most; further reports are dropped with a warning, so that a
   /// game that never reaches its collector cannot fill the phone's storage.
   size_t maxPendingEvents = 10000;
+  /// Time FinishSending may take in all, in milliseconds (usually 2000; 0: stop at once).
+  int quitBudgetMs = 2000;
 };
 
+class BackgroundSender;
 class Collector;
 class EventQueueFile;
 
@@ -74,8 +88,17 @@ class AnalyticsClient {
   /// Sends every queued event to the collector, batch by batch, and removes what the
   /// collector accepted. Stops at the first failed batch (one log line). Blocks for at most
   /// about connectTimeoutMs + readTimeoutMs per batch sent. True when the queue is now empty.
-  /// No collector: does nothing and returns pendingCount() == 0.
+  /// No collector: does nothing and returns pendingCount() == 0. Waits for a background
+  /// delivery under way to end first.
   bool Flush();
+  /// Asks the worker thread to deliver the queue (started on the first call) and returns
+  /// at once. No collector: does nothing.
+  void SendInBackground();
+  /// At quit: one last background delivery, waited for at most quitBudgetMs in all (a post
+  /// still under way then is cut short), then the worker thread ends. What was not delivered
+  /// stays in the queue file for the next run (one log line). True when the queue is empty.
+  /// A later SendInBackground starts a new worker.
+  bool FinishSending();
   /// Events in the queue file that are waiting for delivery.
   size_t pendingCount() const;
   /// Full path of the queue file.
@@ -83,10 +106,18 @@ class AnalyticsClient {
   bool hasCollector() const { return collector_ != nullptr; }
 
  private:
-  std::string NewEventId();
-  void LogMalformed(size_t count);
+  using LogLines = std::vector<std::pair<engine::LogLevel, std::string>>;
 
-  mutable std::mutex mutex_;
+  std::string NewEventId();
+  void NoteMalformed(size_t count, LogLines& lines);
+  /// Posts the queue batch by batch (until a failure, or until *stopping when given) and
+  /// removes what was delivered; the log lines go to lines. True when the queue is empty.
+  bool Deliver(const std::atomic<bool>* stopping, LogLines& lines);
+  void StopSender();
+  void WriteDeferredLines();
+
+  std::mutex sendMutex_;       // one delivery at a time (Flush and the worker)
+  mutable std::mutex mutex_;   // the queue file, the counters below and deferredLines_
   AnalyticsOptions options_;
   std::unique_ptr<EventQueueFile> queue_;
   std::unique_ptr<Collector> collector_;  // null: no (usable) collector
@@ -96,6 +127,8 @@ class AnalyticsClient {
   bool fullWarned_ = false;
   struct IdSource;
   std::unique_ptr<IdSource> ids_;
+  LogLines deferredLines_;                   // from the worker, for the game's thread
+  std::unique_ptr<BackgroundSender> sender_;  // last: its thread uses the members above
 };
 
 /// The game's analytics session: static access to one process-wide AnalyticsClient.
@@ -110,6 +143,10 @@ class Analytics {
   static bool ReportEvent(std::string name, Params params = {});
   /// Delivers the queued events (see AnalyticsClient::Flush). Before Configure: false.
   static bool Flush();
+  /// See AnalyticsClient::SendInBackground. Before Configure: nothing.
+  static void SendInBackground();
+  /// See AnalyticsClient::FinishSending. Before Configure: false.
+  static bool FinishSending();
   /// Queued events of the session; 0 before Configure.
   static size_t pendingCount();
   /// Closes the session (the queue stays on disk for the next run).
