@@ -15,7 +15,7 @@
 #include "packages/ragdoll/RegisterRagdoll.h"
 #include "packages/vcam/RegisterVcam.h"
 #include "paint/PaintDataCheck.h"
-#include "traps/ExplosionDataCheck.h"
+#include "traps/TrapDataCheck.h"
 
 namespace app {
 namespace {
@@ -26,14 +26,14 @@ void RegisterGameDataChecks() {
   using engine::DataLoader, engine::DataPaths, engine::LoadErrors;
   engine::Validator::RegisterKind("templates", ".json", [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
     if (auto root = loader.GetTemplate(name)) game::CheckPaintData(**root, DataPaths::DisplayName("templates", name, ".json"), problems);
-    if (auto root = loader.GetTemplate(name)) game::CheckExplosionData(**root, DataPaths::DisplayName("templates", name, ".json"), problems);
+    if (auto root = loader.GetTemplate(name)) game::CheckTrapData(**root, DataPaths::DisplayName("templates", name, ".json"), problems);
   });
   engine::Validator::RegisterKind("scenes", ".json", [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
     auto roots = loader.LoadScene(name);
     if (!roots) return;
     for (engine::GameObject* root : *roots) {
       game::CheckPaintData(*root, DataPaths::DisplayName("scenes", name, ".json"), problems);
-      game::CheckExplosionData(*root, DataPaths::DisplayName("scenes", name, ".json"), problems);
+      game::CheckTrapData(*root, DataPaths::DisplayName("scenes", name, ".json"), problems);
       engine::World::Current().DeleteDormant(root);
     }
   });

@@ -86,17 +86,37 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Broken paint set-ups that load but cannot paint: each is reported with its file and object.
-TEST(Binary, ValidateReportsPaintDataThatCannotPaint) {
+// A text edit of a copied data file, and the problem the validator must report for it.
+struct DataEdit {
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* reported;
+};
+
+// Applies the edits to a copy of the shipped data, validates it and returns the output;
+// every edit must be reported.
+std::string ExpectValidatorReports(const std::vector<DataEdit>& edits) {
   TempDir data;
   fs::copy(fs::path(SourceDir()) / "data", data.path(), fs::copy_options::recursive);
-  struct Edit {
-    const char* file;
-    const char* from;
-    const char* to;
-    const char* reported;
-  };
-  const Edit edits[] = {
+  for (const DataEdit& e : edits) {
+    const fs::path path = data.path() / e.file;
+    std::string text = ReadFile(path);
+    const size_t at = text.find(e.from);
+    EXPECT_NE(at, std::string::npos) << e.file << " no longer holds " << e.from;
+    if (at == std::string::npos) continue;
+    text.replace(at, std::string(e.from).size(), e.to);
+    std::ofstream(path) << text;
+  }
+  auto r = RunSplashrush("--validate --data '" + data.path().string() + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  for (const DataEdit& e : edits) EXPECT_NE(r.out.find(e.reported), std::string::npos) << e.reported << "\n" << r.out;
+  return r.out;
+}
+
+// Broken paint set-ups that load but cannot paint: each is reported with its file and object.
+TEST(Binary, ValidateReportsPaintDataThatCannotPaint) {
+  const std::string out = ExpectValidatorReports({
       {"templates/paint/PaintExplosionSphere.json", R"("children": [ { "name": "Front" }, { "name": "Back" } ])",
        R"("children": [ { "name": "Front" } ])",
        "templates/paint/PaintExplosionSphere.json: /PaintExplosionSphere: paint explosion has 1 child, needs two"},
@@ -111,19 +131,23 @@ TEST(Binary, ValidateReportsPaintDataThatCannotPaint) {
        R"({"type": "PaintTrigger", "explosionType": "Decal", "customPaintStats": true, "paintLifetime": 0})",
        "PaintTrigger paintLifetime 0 s must be above 0"},
       {"templates/props/Platform.json", R"("group": 0, "slot": 0,)", R"("group": 7, "slot": 3,)", "group 7 is neither"},
-  };
-  for (const Edit& e : edits) {
-    const fs::path path = data.path() / e.file;
-    std::string text = ReadFile(path);
-    const size_t at = text.find(e.from);
-    ASSERT_NE(at, std::string::npos) << e.file << " no longer holds " << e.from;
-    text.replace(at, std::string(e.from).size(), e.to);
-    std::ofstream(path) << text;
-  }
-  auto r = RunSplashrush("--validate --data '" + data.path().string() + "'");
-  EXPECT_EQ(r.exitCode, 1);
-  for (const Edit& e : edits) EXPECT_NE(r.out.find(e.reported), std::string::npos) << e.reported << "\n" << r.out;
-  EXPECT_NE(r.out.find("slot 3 does not exist"), std::string::npos) << r.out;
+  });
+  EXPECT_NE(out.find("slot 3 does not exist"), std::string::npos) << out;
+}
+
+// Traps that load but cannot work as placed: each is reported with its file and object.
+TEST(Binary, ValidateReportsTrapsThatCannotWork) {
+  ExpectValidatorReports({
+      {"templates/traps/SoldierTrap.json", R"("shootPoint": "Model/Hips/Spine/Gun/ShootPoint",)", "",
+       "templates/traps/SoldierTrap.json: /SoldierTrap: TriggerSoldierTrap: no shootPoint: it fires no bullets"},
+      {"templates/traps/GiantTrap.json", R"("explosion": "StrikePoint/Explosion",)", "",
+       "/GiantTrap: TriggerTrapGiant: no explosion"},
+      {"templates/traps/WolfTrap.json", R"({"type": "TrapsActivator", "hitsToActivate": 1,)",
+       R"({"type": "TrapsActivator", "hitsToActivate": -2,)", "/WolfTrap: TrapsActivator: hitsToActivate -2 is below 0"},
+      {"scenes/Level04.json", R"("template": "traps/ExplosionTrap", "name": "GasTrap0",)",
+       R"("template": "traps/ExplosionTrap", "name": "GasTrap0", "children": [{"name": "Spare", "components": [{"type": "TrapsActivator"}]}],)",
+       "scenes/Level04.json: /Level/LevelCore/Platforms/GasTrap0/Spare: TrapsActivator: no TrapPart below it"},
+  });
 }
 
 TEST(Binary, AutoplayWinsTwoLevelsAndKeepsAccountAndAnalytics) {

@@ -1,0 +1,24 @@
+// The trap set-ups a data file must get right, checked on its loaded (dormant) object trees:
+// the data validator's game-side check, registered by the app. The same faults, met in play,
+// are logged once and the part of the trap they concern does nothing.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Result.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+/// Appends one problem per broken TrapsActivator (no parts, negative threshold), trap
+/// character (soldier without a usable bullet or muzzle, giant without its blast),
+/// Explosion, ExplosionTrigger, CollideExplosion, TriggerExplosion or Breakable at or below
+/// root. file is the data file's display name;
+/// each problem's path names the object ("/Level/Barrel"). A Breakable on root itself is
+/// not asked for its broken version: a template's root gets its parent where it is placed.
+void CheckTrapData(engine::GameObject& root, const std::string& file, engine::LoadErrors& problems);
+
+}  // namespace game
