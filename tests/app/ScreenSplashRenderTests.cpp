@@ -3,7 +3,6 @@
 // under the HUD and are gone five seconds later, on phones of two sizes and in landscape.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "engine/ui/draw/UiRenderer.h"
 #include "game/GameTestWorld.h"
 #include "game/ShippedData.h"
+#include "support/FrameReadback.h"
 #include "support/GlTestContext.h"
 #include "ui/UIController.h"
 #include "ui/UIScreenEffectPaint.h"
@@ -33,10 +33,7 @@ using engine::GameObject;
 // The test window is as large as the largest screen drawn; smaller screens use its corner.
 constexpr int kWindowWidth = 1080, kWindowHeight = 1920;
 
-struct Rgba {
-  int r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
+using engine::gltest::Rgba;
 
 constexpr engine::Color kClear{0, 0, 0.25f, 1};
 /// Tints for the second overlay on, one each, far from the default pink and from each other.
@@ -86,35 +83,21 @@ class ScreenSplashRenderTest : public game_testing::GameTest {
   void ReadFrame() {
     width_ = engine::Screen::width();
     height_ = engine::Screen::height();
-    pixels_.assign(size_t(width_) * height_ * 4, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_EQ(frame_.Read(width_, height_), GLenum(GL_NO_ERROR));
   }
-  /// The pixel at (x, y), origin bottom-left as the UI's.
-  Rgba At(int x, int y) const {
-    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
-  /// Pixels of the box [x0, x1) × [y0, y1) matching pred.
-  template <class Pred>
-  int Count(int x0, int y0, int x1, int y1, Pred pred) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += pred(At(x, y)) ? 1 : 0;
-    return n;
-  }
-  /// Pixels of the box [x0, x1) × [y0, y1) that differ from those of frame.
-  int ChangedSince(const std::vector<uint8_t>& frame, int x0, int y0, int x1, int y1) const {
+  /// Pixels of the box [x0, x1) × [y0, y1) whose colour differs from that in before.
+  int ChangedSince(const engine::gltest::FrameReadback& before, int x0, int y0, int x1, int y1) const {
     int n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
-        const size_t i = (size_t(y) * width_ + x) * 4;
-        n += std::equal(&frame[i], &frame[i] + 3, &pixels_[i]) ? 0 : 1;
+        const Rgba now = frame_.At(x, y), then = before.At(x, y);
+        n += now.r != then.r || now.g != then.g || now.b != then.b ? 1 : 0;
       }
     return n;
   }
-  int ChangedSince(const std::vector<uint8_t>& frame) const { return ChangedSince(frame, 0, 0, width_, height_); }
+  int ChangedSince(const engine::gltest::FrameReadback& before) const {
+    return ChangedSince(before, 0, 0, width_, height_);
+  }
 
   /// The shipped game UI on its game screen, its overlays asleep-then-hidden after a frame.
   UIController& LoadGameUi() {
@@ -131,7 +114,7 @@ class ScreenSplashRenderTest : public game_testing::GameTest {
   engine::UiRenderer* renderer_ = nullptr;
   std::unique_ptr<game_testing::ShippedData> data_;
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> pixels_;
+  engine::gltest::FrameReadback frame_;
 };
 
 TEST_F(ScreenSplashRenderTest, SplashesLandAtTheEdgesUnderTheHudAndAreGoneFiveSecondsLater) {
@@ -154,7 +137,7 @@ TEST_F(ScreenSplashRenderTest, SplashesLandAtTheEdgesUnderTheHudAndAreGoneFiveSe
     const int area = size.width * size.height;
     DrawFrames(1);
     ASSERT_NO_FATAL_FAILURE(ReadFrame());
-    const std::vector<uint8_t> hudOnly = pixels_;
+    const engine::gltest::FrameReadback hudOnly = frame_;
 
     // One blast per overlay, each after the first in a tint of its own, so every overlay's
     // paint can be told apart.
@@ -163,7 +146,7 @@ TEST_F(ScreenSplashRenderTest, SplashesLandAtTheEdgesUnderTheHudAndAreGoneFiveSe
     DrawFrames(12);  // popped in and settled
     ASSERT_NO_FATAL_FAILURE(ReadFrame());
     for (size_t k = 0; k < overlays; ++k) {
-      const int painted = Count(0, 0, width_, height_, [&](Rgba p) { return SettledPaint(p, tints[k]); });
+      const int painted = frame_.Count(0, 0, width_, height_, [&](Rgba p) { return SettledPaint(p, tints[k]); });
       EXPECT_GT(painted, area / 100) << "splash " << k << " shows too little paint";
     }
     EXPECT_EQ(ChangedSince(hudOnly, width_ * 35 / 100, height_ * 35 / 100, width_ * 65 / 100, height_ * 65 / 100), 0)
