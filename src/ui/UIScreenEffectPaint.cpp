@@ -23,9 +23,10 @@ void UIScreenEffectPaint::Show() {
 }
 
 void UIScreenEffectPaint::Show(engine::Color color) {
+  // Shown first: an overlay hidden since it was loaded finds its images only when it wakes.
+  Show();
   for (const auto& image : images)
     if (image) image->color = color;
-  Show();
 }
 
 void UIScreenEffectPaint::Update() {

@@ -102,11 +102,13 @@ TEST_F(AnimDataTest, BrokenClipsNameFileAndPath) {
   const BrokenFile cases[] = {
       {R"({ "length": 1, "curves": [ { "property": "localColour", "keys": [[0, 1]] } ] })",
        "/curves/0/property: unknown property \"localColour\" (one of: localPosition, localRotation, localScale, "
-       "RectTransform.scale, Image.color, active)"},
+       "RectTransform.scale, Image.color, Image.alpha, active)"},
       {R"({ "length": 1, "curves": [ { "property": "localPosition", "keys": [[0, 1, 2]] } ] })",
        "/curves/0/keys/0: localPosition takes 3 values per key, got 2"},
       {R"({ "length": 1, "curves": [ { "property": "Image.color", "keys": [[0, 1, 2]] } ] })",
        "/curves/0/keys/0: Image.color takes 3 or 4 values per key, got 2"},
+      {R"({ "length": 1, "curves": [ { "property": "Image.alpha", "keys": [[0, 1, 1]] } ] })",
+       "/curves/0/keys/0: Image.alpha takes 1 value per key, got 2"},
       {R"({ "length": 1, "curves": [ { "property": "localScale", "keys": [[0, 1], [0.5, "big"]] } ] })",
        "/curves/0/keys/1/1: expected a number, got a string"},
       {R"({ "length": 1, "curves": [ { "property": "localScale", "keys": [[0.5, 1], [0.2, 2]] } ] })",

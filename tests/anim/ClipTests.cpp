@@ -113,6 +113,22 @@ TEST_F(ClipTest, UiEffectAnimatesImageColourAndRectScale) {
   EXPECT_EQ(warnings, 1);
 }
 
+TEST_F(ClipTest, AlphaCurveFadesAnImageAndKeepsTheColourItWasTinted) {
+  auto clip = Clip("ui/Fade", R"({ "length": 1, "curves": [
+    { "property": "Image.alpha", "keys": [ [0, 1], [1, 0] ] } ] })");
+  GameObject* splat = world.CreateObject("Splat");
+  splat->SetActive(false);
+  auto* image = splat->AddComponent<Image>();
+  splat->AddComponent<Animation>()->clip = clip;
+  splat->SetActive(true);
+  image->color = Color{0.9f, 0.2f, 0.5f, 1};  // tinted after it was started, as a game does
+  Frames(3);
+  EXPECT_NEAR(image->color.a, 0.7f, 1e-4);
+  EXPECT_NEAR(image->color.r, 0.9f, 1e-6);
+  EXPECT_NEAR(image->color.g, 0.2f, 1e-6);
+  EXPECT_NEAR(image->color.b, 0.5f, 1e-6);
+}
+
 TEST_F(ClipTest, DestroyedTargetsAreSkipped) {
   auto clip = Clip("wave", R"({ "length": 1, "loop": true, "curves": [
     { "path": "Arm", "property": "localPosition", "keys": [ [0, 0, 0, 0], [1, 1, 0, 0] ] },

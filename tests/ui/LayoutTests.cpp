@@ -147,6 +147,35 @@ TEST_F(LayoutTest, RectsNestInTheNearestRectAboveThem) {
   EXPECT_EQ(drawn, (std::vector<Graphic*>{iconImage, nestedLabel}));
 }
 
+TEST_F(LayoutTest, LocalScaleScalesARectAboutItsPivotForDrawingAndHits) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* splat = world.CreateObject("Splat", &canvas->transform());
+  AddRect(splat, {0, 1}, {0, 1}, {0, 1}, {100, -100}, {400, 200});  // pivot at its top-left corner
+  auto* splatImage = splat->AddComponent<Image>();
+  GameObject* drop = world.CreateObject("Drop", &splat->transform());
+  AddRect(drop, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  struct Case {
+    Vector3 scale;
+    ScreenRect splat, drop;
+  };
+  const Case cases[] = {
+      {{1, 1, 1}, {100, 1620, 400, 200}, {250, 1670, 100, 100}},
+      {{0.5f, 2, 7}, {100, 1420, 200, 400}, {175, 1595, 50, 50}},  // units below: the smaller factor; z plays no part
+      {{-1, 1, 1}, {100, 1620, 400, 200}, {250, 1670, 100, 100}},  // a mirror draws the same rect
+      {{0, 0, 1}, {100, 1820, 0, 0}, {100, 1820, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    splat->transform().SetLocalScale(c.scale);
+    const std::string what = "scale " + std::to_string(c.scale.x) + ", " + std::to_string(c.scale.y);
+    ExpectRect(splatImage->screenRect(), c.splat, what);
+    ExpectRect(UiLayout::Of(*drop).rect, c.drop, what + ", drop");
+  }
+  // The pointer hits what is drawn: the shrunken rect, not the one the anchors gave.
+  splat->transform().SetLocalScale({0.5f, 0.5f, 1});
+  EXPECT_EQ(ui.Raycast({150, 1800}), splatImage);
+  EXPECT_EQ(ui.Raycast({450, 1650}), nullptr);
+}
+
 TEST_F(LayoutTest, SafeAreaMovesTheEdgesButNotTheScale) {
   // A tall phone with a notch: 150 px lost at the top, 100 px at the bottom.
   const float s = std::sqrt(1.25f);

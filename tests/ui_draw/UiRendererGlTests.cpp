@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/draw/UiRenderer.h"
+#include "support/FrameReadback.h"
 #include "support/GlTestContext.h"
 
 namespace {
@@ -30,9 +31,7 @@ using namespace engine;
 
 constexpr int kWidth = 320, kHeight = 160;
 
-struct Rgba {
-  int r, g, b, a;
-};
+using gltest::Rgba;
 
 class UiRendererGlTest : public ::testing::Test {
  protected:
@@ -70,26 +69,15 @@ class UiRendererGlTest : public ::testing::Test {
     glClearColor(0, 0, 0.25f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     world->Step(1.0 / 60);
-    pixels.assign(size_t(kWidth) * kHeight * 4, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-  }
-  /// The pixel at (x, y), origin bottom-left as the UI's.
-  Rgba At(int x, int y) const {
-    const uint8_t* p = &pixels[(size_t(y) * kWidth + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
+    ASSERT_EQ(frame.Read(kWidth, kHeight), GLenum(GL_NO_ERROR));
   }
   static bool Near(Rgba a, Rgba b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
   }
-  /// Counts pixels of the box [x0, x1) × [y0, y1) matching pred.
+  Rgba At(int x, int y) const { return frame.At(x, y); }
   template <class Pred>
   int Count(int x0, int y0, int x1, int y1, Pred pred) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += pred(At(x, y)) ? 1 : 0;
-    return n;
+    return frame.Count(x0, y0, x1, y1, pred);
   }
 
   static constexpr Rgba kClear{0, 0, 64, 255};
@@ -98,7 +86,7 @@ class UiRendererGlTest : public ::testing::Test {
   UiRenderer* renderer = nullptr;
   ScriptedPointer* pointer = nullptr;
   GameObject* canvas = nullptr;
-  std::vector<uint8_t> pixels;
+  gltest::FrameReadback frame;
 };
 
 TEST_F(UiRendererGlTest, DrawsARedImageLeftAndWhiteTextRight) {

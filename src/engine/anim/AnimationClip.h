@@ -9,6 +9,7 @@
 //   RectTransform.scale  the same channel as localScale (UI rects have no scale of their
 //                   own; the UI drawing honours the object's localScale), 1 or 3 values
 //   Image.color     rgb or rgba, linear
+//   Image.alpha     the alpha alone, linear: the rgb stays what the game tinted it
 //   active          bool (a step: the key at or before the time holds)
 // Before the first key the first key holds; after the last key the last key holds.
 #pragma once
@@ -23,7 +24,7 @@
 
 namespace engine {
 
-enum class AnimatedProperty : uint8_t { LocalPosition, LocalRotation, LocalScale, ImageColor, Active };
+enum class AnimatedProperty : uint8_t { LocalPosition, LocalRotation, LocalScale, ImageColor, ImageAlpha, Active };
 
 /// One channel's keys. Values are stored four wide whatever the property (x, y, z / r, g, b,
 /// a / active in x); rotations also keep the quaternion of each key.

@@ -7,7 +7,8 @@
 //                   "property": "localPosition",  // localPosition [x,y,z] | localRotation euler
 //                                                 // degrees [x,y,z] | localScale [s] or [x,y,z] |
 //                                                 // RectTransform.scale (same channel as localScale) |
-//                                                 // Image.color [r,g,b] or [r,g,b,a] | active [bool]
+//                                                 // Image.color [r,g,b] or [r,g,b,a] |
+//                                                 // Image.alpha [a] (rgb untouched) | active [bool]
 //                   "keys": [ [0, 0, 0, 0], [1, 0, 2, 0] ] } ],   // [time, value...], times rising
 //     "events": [ { "time": 0.5, "function": "SoundPlay" } ] }    // OnAnimationEvent("SoundPlay")
 // Key and event times lie in 0..length; one curve per path and property.

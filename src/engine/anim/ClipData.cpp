@@ -21,6 +21,7 @@ constexpr PropertyName kProperties[] = {
     {"localScale", AnimatedProperty::LocalScale, {1, 3}},
     {"RectTransform.scale", AnimatedProperty::LocalScale, {1, 3}},
     {"Image.color", AnimatedProperty::ImageColor, {3, 4}},
+    {"Image.alpha", AnimatedProperty::ImageAlpha, {1, 1}},
     {"active", AnimatedProperty::Active, {1, 1}},
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
 
 namespace engine {
 namespace {
@@ -23,7 +24,7 @@ int PoseBinding::Bind(GameObject& root, std::shared_ptr<const AnimationClip> cli
       continue;
     }
     Image* image = nullptr;
-    if (curve.property == AnimatedProperty::ImageColor) {
+    if (curve.property == AnimatedProperty::ImageColor || curve.property == AnimatedProperty::ImageAlpha) {
       image = t->gameObject().GetComponent<Image>();
       if (!image) {
         Log::Warning(engine::LogCategory::Anim, "Animation \"", b.clip->name, "\" on \"", root.name, "\": no Image on \"", curve.path,
@@ -119,6 +120,9 @@ void PoseBinding::Apply() {
           Color c{s.value.x, s.value.y, s.value.z, s.value.w};
           image->color = w >= kFull ? c : Color::Lerp(image->color, c, w);
         }
+        break;
+      case AnimatedProperty::ImageAlpha:
+        if (Image* image = s.image.get()) image->color.a = w >= kFull ? s.value.x : Mathf::Lerp(image->color.a, s.value.x, w);
         break;
       case AnimatedProperty::Active:
         if (w >= 0.5f) {

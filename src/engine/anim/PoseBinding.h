@@ -1,7 +1,7 @@
 // The link between clips and the objects one Animator or Animation drives (internal).
 //
 // Bind resolves each curve of a clip once: its path below the animated object, and the
-// Image for colour curves. Each frame a player samples one or more bound clips with
+// Image for colour and alpha curves. Each frame a player samples one or more bound clips with
 // weights (Accumulate) and writes the blended pose (Apply). Targets are held by weak
 // handles: a destroyed target is skipped, never touched.
 #pragma once
@@ -38,7 +38,7 @@ class PoseBinding {
  private:
   struct Slot {
     Ref<GameObject> object;
-    Ref<Image> image;  // for ImageColor
+    Ref<Image> image;  // for ImageColor and ImageAlpha
     AnimatedProperty property = AnimatedProperty::LocalPosition;
     float weight = 0;      // accumulated this pose
     float heaviest = 0;    // the largest single weight (activity)

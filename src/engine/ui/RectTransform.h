@@ -11,7 +11,8 @@
 //   full screen:      anchorMin (0, 0), anchorMax (1, 1), sizeDelta (0, 0)
 //   top-right badge:  anchors (1, 1), pivot (1, 1), anchoredPosition (-20, -20)
 //   bottom bar:       anchorMin (0, 0), anchorMax (1, 0), pivot (0.5, 0), sizeDelta (0, 150)
-// A size that comes out negative is clipped to 0 (at the pivot).
+// A size that comes out negative is clipped to 0 (at the pivot). The object's Transform
+// local scale then scales the placed rect about its pivot (UiLayout).
 #pragma once
 
 #include "engine/core/Component.h"

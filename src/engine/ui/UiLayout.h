@@ -6,9 +6,11 @@
 //   - an object with the outermost Canvas on its path: the canvas's root rect (the screen,
 //     or its safe area) and the canvas's scale factor; its own RectTransform is ignored;
 //   - an object with a RectTransform (nested canvases included): that rect placed in the
-//     rect above it;
+//     rect above it, then scaled about its pivot by the x and y of the Transform's local
+//     scale (sign ignored; what animations pop and shrink); the scale per reference unit
+//     below it is multiplied by the smaller of the two;
 //   - any other object: the rect above it, unchanged (plain grouping objects).
-// The GameObject's Transform pose plays no part in UI layout.
+// The rest of the Transform's pose (position, rotation, z scale) plays no part in UI layout.
 //
 // Computed on every query, from the current field values and screen size: nothing to mark
 // dirty, always in step with aspect-ratio or safe-area changes. Cost: one step per ancestor.
