@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlineRecorder.h"
 #include "RawBulletCopy.h"
 #include "app/RegisterGame.h"
 #include "common/TagManager.h"
@@ -345,26 +346,6 @@ void BM_CombatFrame(benchmark::State& state) {
 
 BENCHMARK(BM_CombatFrame)->UseManualTime()->Iterations(4)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
-/// Keeps each repetition's ratio.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  // No colours: the headline lines must start at the beginning of their line.
-  Recorder() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.counters.count("ratio"))
-        ratios.push_back(r.counters.at("ratio").value);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double MedianRatio() const {
-    std::vector<double> v = ratios;
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-  }
-  std::vector<double> ratios;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -376,7 +357,7 @@ int main(int argc, char** argv) {
   packages::RegisterRagdollComponents();
   game::RegisterGameComponents();
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  HeadlineRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   if (double ratio = recorder.MedianRatio(); ratio > 0) std::printf("ratio combat_frame_vs_bullet %.3f\n", ratio);
   if (gBodies > 0) {

@@ -42,7 +42,10 @@
 //                                           the repetitions (aim: <= 1.3)
 //   count explosion_bodies <n>              dynamic bodies after the blast (limbs, pieces)
 //   count explosion_joints <n>              joints in the scene
+//   count explosion_pieces <n>              pieces the blast set loose
 //   count destruction_pieces_alive_max <n>  most pieces alive at once, heaviest shipped level
+//                                           (bench_destruction's line of that name counts
+//                                           its own crates)
 // and one "level <scene> pieces_alive_max <n>" line per level (after the game's own JSON
 // report line of that level).
 #include <benchmark/benchmark.h>
@@ -58,6 +61,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "HeadlineRecorder.h"
 #include "RawBulletCopy.h"
 #include "app/Registration.h"
 #include "app/Session.h"
@@ -279,26 +283,6 @@ void BM_ExplosionFrame(benchmark::State& state) {
 
 BENCHMARK(BM_ExplosionFrame)->UseManualTime()->Iterations(2)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-/// Keeps each repetition's ratio.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  // No colours: the headline lines must start at the beginning of their line.
-  Recorder() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.counters.count("ratio"))
-        ratios.push_back(r.counters.at("ratio").value);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double MedianRatio() const {
-    std::vector<double> v = ratios;
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-  }
-  std::vector<double> ratios;
-};
-
 // --- the shipped levels ----------------------------------------------------------------------------
 
 struct LevelFigure {
@@ -365,7 +349,7 @@ int main(int argc, char** argv) {
   engine::Log::SetStderr(false);
   app::RegisterAllComponents();
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  HeadlineRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   if (double ratio = recorder.MedianRatio(); ratio > 0) std::printf("ratio explosion_frame_vs_bullet %.3f\n", ratio);
   if (gBodies > 0) {
