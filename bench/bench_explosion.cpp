@@ -97,7 +97,8 @@ constexpr int kIdleFrames = 60;         // the enemies stand before the blast
 // The push lands in the physics step after the blast's routine resumes (0.05 s on, so by
 // frame 5); two frames more leave room for rounding.
 constexpr int kCopyFrame = 8;
-constexpr float kHullMargin = 0.01f;  // as the physics layer rounds hulls
+constexpr float kHullMargin = 0.01f;       // as the physics layer rounds hulls
+constexpr float kPieceAngularDrag = 0.05f;  // 1/s: Rigidbody's default, which the pieces keep
 constexpr double kMaxLevelSeconds = 120;
 
 std::string DataFolder() { return std::string(SPLASHRUSH_SOURCE_DIR) + "/data"; }
@@ -186,7 +187,7 @@ struct RawScene {
     for (const packages::FractureBody* f : scene.fractures) bench::AppendLoosePieces(*f, pieces);
     for (const bench::PieceState& p : pieces) {
       bench::Filter filter = bench::Filter::OfLayer(p.layer);
-      raw.AddPiece(p, kHullMargin, 0, 0.05f * kStep, &filter);
+      raw.AddPiece(p, kHullMargin, 0, kPieceAngularDrag * kStep, &filter);
     }
     piecesCopied = pieces.size();
   }
