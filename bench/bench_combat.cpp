@@ -33,8 +33,6 @@
 //   count combat_bodies <n>            rigid bodies in the scene (roots, limbs, bullets)
 //   count combat_joints <n>            joints in the scene
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +43,8 @@
 #include <string>
 #include <vector>
 
+#include "HeadlineRecorder.h"
+#include "RawBulletCopy.h"
 #include "app/RegisterGame.h"
 #include "common/TagManager.h"
 #include "enemies/EnemyRagdoll.h"
@@ -182,55 +182,14 @@ struct GameScene {
 
 // --- the raw Bullet side -------------------------------------------------------------------------
 
-btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-btTransform PoseOf(const Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
-
-std::unique_ptr<btCollisionShape> ShapeOf(const Collider& c, float& volume) {
-  ColliderShape s = c.BuildShape(c.transform().lossyScale());
-  volume = 0;
-  switch (s.kind) {
-    case ColliderShape::Kind::Box:
-      volume = 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
-      return std::make_unique<btBoxShape>(Bt(s.halfExtents));
-    case ColliderShape::Kind::Sphere:
-      volume = 4.18879f * s.radius * s.radius * s.radius;
-      return std::make_unique<btSphereShape>(s.radius);
-    case ColliderShape::Kind::Capsule:
-      volume = 3.14159265f * s.radius * s.radius * (s.cylinderHeight + 4.0f / 3.0f * s.radius);
-      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, s.cylinderHeight);
-      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, s.cylinderHeight);
-      return std::make_unique<btCapsuleShape>(s.radius, s.cylinderHeight);
-    default:
-      return nullptr;
-  }
-}
-
-/// Bullet's frame for a joint: x along axis, y along swingAxis made perpendicular.
-btMatrix3x3 JointBasis(Vector3 axis, Vector3 swingAxis) {
-  btVector3 x = Bt(axis).normalized();
-  btVector3 y = Bt(swingAxis);
-  y = (y - x * x.dot(y)).normalized();
-  btVector3 z = x.cross(y);
-  return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
-}
-
-/// A body's resistance to turning about axis through pivot (the measure the springs are
-/// sized by), kg·m².
-float TurningInertia(const btRigidBody& b, const btVector3& axis, const btVector3& pivot) {
-  if (b.getInvMass() <= 0) return 0;
-  float inverse = (b.getInvInertiaTensorWorld() * axis).length();
-  return (inverse > 0 ? 1 / inverse : 0) + (pivot - b.getCenterOfMassPosition()).length2() / b.getInvMass();
-}
+using bench::Bt;
 
 struct RawScene {
-  struct Body {
-    std::unique_ptr<btRigidBody> body;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::unique_ptr<btCompoundShape> compound;
-    btVector3 restCom{0, 0, 0};  // where the standing pose puts the centre of mass (limbs)
-    float pinShare = 0;          // share of the gap to restCom closed per step (limbs)
-    bool limb = false;
+  /// A limb pulled towards its standing pose.
+  struct Pin {
+    btRigidBody* body;
+    btVector3 restCom;  // where the standing pose puts the centre of mass
+    float share;        // of the gap to restCom closed per step
   };
   struct Shell {
     btRigidBody* body;
@@ -238,13 +197,9 @@ struct RawScene {
     btVector3 launch;
   };
 
-  explicit RawScene(const GameScene& scene)
-      : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), ground(btVector3(60, 0.5f, 60)) {
-    dynamics.setGravity(btVector3(0, -9.81f, 0));
-    groundBody = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &ground));
-    groundBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    int g = game::TagManager::LayerGround;
-    dynamics.addRigidBody(groundBody.get(), 1 << g, static_cast<int>(LayerMask::CollisionMaskOf(g)));
+  explicit RawScene(const GameScene& scene) {
+    bench::Filter ground = bench::Filter::OfLayer(game::TagManager::LayerGround);
+    raw.AddStaticBox(btVector3(60, 0.5f, 60), btVector3(0, -0.5f, 0), &ground);
 
     std::map<const Rigidbody*, btRigidBody*> made;
     for (const Ref<GameObject>& e : scene.enemies) {
@@ -253,131 +208,40 @@ struct RawScene {
       float pin = controller.pinWeight(), muscle = controller.muscleWeight();
       std::vector<Rigidbody*> bodies;
       e->GetComponentsInChildren(bodies);
-      for (Rigidbody* rb : bodies) made[rb] = Add(*rb, 0.5f * pin * pin * pin);
+      for (Rigidbody* rb : bodies) made[rb] = AddLimbOrRoot(*rb, 0.5f * pin * pin * pin);
       std::vector<CharacterJoint*> joints;
       e->GetComponentsInChildren(joints);
       for (CharacterJoint* j : joints)
-        Join(*j, *made.at(j->connectedBody.get()), *made.at(j->GetComponent<Rigidbody>()), muscle);
+        raw.Join(*j, *made.at(j->connectedBody.get()), *made.at(j->GetComponent<Rigidbody>()), muscle);
     }
     for (int i = 0; i < kBulletsInFlight; ++i) {
       const GameObject& t = *scene.bulletTemplates[i % scene.bulletTemplates.size()];
       const auto* sphere = t.GetComponent<SphereCollider>();
-      auto shape = std::make_unique<btSphereShape>(sphere->radius());
+      shellShapes.push_back(std::make_unique<btSphereShape>(sphere->radius()));
+      btSphereShape& shape = *shellShapes.back();
       float mass = t.GetComponent<Rigidbody>()->mass();
       btVector3 inertia;
-      shape->calculateLocalInertia(mass, inertia);
-      auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape.get(), inertia));
+      shape.calculateLocalInertia(mass, inertia);
+      auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, &shape, inertia));
       b->setGravity(btVector3(0, 0, 0));
       b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
       int layer = game::TagManager::LayerBullet;
-      dynamics.addRigidBody(b.get(), 1 << layer, static_cast<int>(LayerMask::CollisionMaskOf(layer)));
+      raw.dynamics.addRigidBody(b.get(), 1 << layer, static_cast<int>(LayerMask::CollisionMaskOf(layer)));
       const auto* bullet = t.GetComponent<game::Bullet>();
       shells.push_back({b.get(), bullet->speed, bullet->lifetime, 0, {}});
       Launch(shells.back());
-      Body record;
-      record.body = std::move(b);
-      record.shapes.push_back(std::move(shape));
-      bodies.push_back(std::move(record));
+      raw.bodies.push_back(std::move(b));
     }
   }
 
-  ~RawScene() {
-    for (auto& c : joints) dynamics.removeConstraint(c.get());
-    for (auto& b : bodies) dynamics.removeRigidBody(b.body.get());
-    dynamics.removeRigidBody(groundBody.get());
-  }
-
-  btRigidBody* Add(const Rigidbody& rb, float pinShare) {
-    Body record;
-    std::vector<Collider*> colliders;
-    rb.gameObject().GetComponentsInChildren(colliders);
-    btTransform objectPose = PoseOf(rb.transform());
-    struct Part {
-      btCollisionShape* shape;
-      btTransform pose;  // in the object's frame
-      float volume;
-    };
-    std::vector<Part> parts;
-    int group = 0, mask = 0;
-    for (Collider* c : colliders) {
-      if (c->attachedRigidbody() != &rb) continue;
-      float volume;
-      auto shape = ShapeOf(*c, volume);
-      if (!shape) continue;
-      btTransform pose(Bt(c->transform().rotation()), Bt(c->transform().TransformPoint(c->center())));
-      parts.push_back({shape.get(), objectPose.inverse() * pose, volume});
-      record.shapes.push_back(std::move(shape));
-      group |= 1 << c->gameObject().layer();
-      mask |= static_cast<int>(LayerMask::CollisionMaskOf(c->gameObject().layer()));
-    }
-    btTransform com = btTransform::getIdentity();
-    btCollisionShape* shape = nullptr;
-    if (parts.size() == 1) {
-      com = parts[0].pose;
-      shape = parts[0].shape;
-    } else {
-      btVector3 centre(0, 0, 0);
-      float total = 0;
-      for (const Part& p : parts) {
-        centre += p.pose.getOrigin() * p.volume;
-        total += p.volume;
-      }
-      com.setOrigin(centre / total);
-      record.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
-      for (const Part& p : parts) record.compound->addChildShape(com.inverse() * p.pose, p.shape);
-      shape = record.compound.get();
-    }
-    bool dynamic = !rb.isKinematic();
-    float mass = dynamic ? rb.mass() : 0;
-    btVector3 inertia(0, 0, 0);
-    if (dynamic) shape->calculateLocalInertia(mass, inertia);
-    record.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
-    btRigidBody& b = *record.body;
-    b.setWorldTransform(objectPose * com);
-    if (dynamic) {
-      // What the game's limbs get: drag, the lift against gravity, never asleep.
-      b.setDamping(rb.drag() * kStep, rb.angularDrag() * kStep);
-      b.setActivationState(DISABLE_DEACTIVATION);
-      record.limb = true;
-      record.restCom = b.getCenterOfMassPosition();
-      record.pinShare = pinShare;
-    } else {
-      b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      b.setActivationState(DISABLE_DEACTIVATION);
-    }
-    dynamics.addRigidBody(&b, group, mask);
-    if (dynamic) b.setGravity(btVector3(0, -9.81f + game::EnemyRagdoll::kLimbLift, 0));
-    bodies.push_back(std::move(record));
-    return &b;
-  }
-
-  void Join(const CharacterJoint& j, btRigidBody& parent, btRigidBody& limb, float drive) {
-    btTransform jointWorld(PoseOf(j.transform()).getBasis() * JointBasis(j.axis, j.swingAxis),
-                           Bt(j.transform().TransformPoint(j.anchor)));
-    btTransform frameA = parent.getCenterOfMassTransform().inverse() * jointWorld;
-    btTransform frameB = limb.getCenterOfMassTransform().inverse() * jointWorld;
-    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(parent, limb, frameA, frameB, RO_XYZ);
-    c->setLinearLowerLimit(btVector3(0, 0, 0));
-    c->setLinearUpperLimit(btVector3(0, 0, 0));
-    constexpr float kDeg = 3.14159265f / 180;
-    c->setAngularLowerLimit(btVector3(-j.twistHighLimit, -j.swing1Limit, -j.swing2Limit) * kDeg);
-    c->setAngularUpperLimit(btVector3(-j.twistLowLimit, j.swing1Limit, j.swing2Limit) * kDeg);
-    c->calculateTransforms();
-    // The drive at the enemy's muscle weight, sized like the game's, holding the rest pose.
-    constexpr float kFrequency = 12;
-    for (int axis = 0; axis < 3; ++axis) {
-      int dof = 3 + axis;
-      c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, dof);
-      float ia = TurningInertia(parent, c->getAxis(axis), c->getCalculatedTransformA().getOrigin());
-      float ib = TurningInertia(limb, c->getAxis(axis), c->getCalculatedTransformB().getOrigin());
-      float inertia = ia * ib / (ia + ib);
-      c->enableSpring(dof, true);
-      c->setStiffness(dof, drive * inertia * kFrequency * kFrequency, true);
-      c->setDamping(dof, 2 * std::sqrt(drive) * inertia * kFrequency, true);
-      c->setEquilibriumPoint(dof, 0);
-    }
-    dynamics.addConstraint(c.get(), true);
-    joints.push_back(std::move(c));
+  /// A copy of one of an enemy's bodies; a limb also gets the lift folded into its gravity
+  /// and the pin of the given share.
+  btRigidBody* AddLimbOrRoot(const Rigidbody& rb, float pinShare) {
+    btRigidBody* b = raw.AddCopyOf(rb, kStep);
+    if (rb.isKinematic()) return b;
+    pins.push_back({b, b->getCenterOfMassPosition(), pinShare});
+    b->setGravity(btVector3(0, -9.81f + game::EnemyRagdoll::kLimbLift, 0));
+    return b;
   }
 
   void Launch(Shell& s) {
@@ -392,28 +256,21 @@ struct RawScene {
 
   void Step() {
     // The pin: a share of the gap to the standing pose each step.
-    for (Body& b : bodies) {
-      if (!b.limb) continue;
-      btRigidBody& body = *b.body;
+    for (const Pin& p : pins) {
+      btRigidBody& body = *p.body;
       btVector3 v = body.getLinearVelocity();
-      body.setLinearVelocity(v + ((b.restCom - body.getCenterOfMassPosition()) / kStep - v) * b.pinShare);
+      body.setLinearVelocity(v + ((p.restCom - body.getCenterOfMassPosition()) / kStep - v) * p.share);
     }
     for (Shell& s : shells) {
       s.age += kStep;
       if (s.age > s.lifetime || (s.body->getLinearVelocity() - s.launch).length2() > 1) Launch(s);
     }
-    dynamics.stepSimulation(kStep, 0, kStep);
+    raw.dynamics.stepSimulation(kStep, 0, kStep);
   }
 
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
-  btBoxShape ground;
-  std::unique_ptr<btRigidBody> groundBody;
-  std::vector<Body> bodies;
-  std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
+  std::vector<std::unique_ptr<btSphereShape>> shellShapes;  // before raw: they outlive its bodies
+  bench::RawWorld raw;
+  std::vector<Pin> pins;
   std::vector<Shell> shells;
   Gunner gunner{3};
 };
@@ -489,26 +346,6 @@ void BM_CombatFrame(benchmark::State& state) {
 
 BENCHMARK(BM_CombatFrame)->UseManualTime()->Iterations(4)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
-/// Keeps each repetition's ratio.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  // No colours: the headline lines must start at the beginning of their line.
-  Recorder() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.counters.count("ratio"))
-        ratios.push_back(r.counters.at("ratio").value);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double MedianRatio() const {
-    std::vector<double> v = ratios;
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-  }
-  std::vector<double> ratios;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -520,7 +357,7 @@ int main(int argc, char** argv) {
   packages::RegisterRagdollComponents();
   game::RegisterGameComponents();
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  HeadlineRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   if (double ratio = recorder.MedianRatio(); ratio > 0) std::printf("ratio combat_frame_vs_bullet %.3f\n", ratio);
   if (gBodies > 0) {

@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "HeadlineRecorder.h"
-#include <btBulletDynamicsCommon.h>
+#include "RawBulletCopy.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "packages/destruction/FractureBody.h"
 
@@ -32,6 +30,7 @@ namespace {
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
+using bench::PieceState;
 
 constexpr int kObjects = 20;
 constexpr int kPiecesPerObject = 8;
@@ -41,14 +40,6 @@ constexpr float kHullMargin = 0.01f;  // as the physics layer rounds hulls
 
 int g_aliveMax = 0;
 int g_piecesPerObject = 0;
-
-/// A piece as it flies just after the break: what raw Bullet starts from.
-struct PieceState {
-  std::vector<Vector3> hull;  // scaled, local to the centre of mass
-  float mass;
-  Vector3 position, velocity, spin;
-  Quaternion rotation;
-};
 
 struct OurScene {
   OurScene() {
@@ -76,62 +67,18 @@ struct OurScene {
   }
   std::vector<PieceState> Pieces() const {
     std::vector<PieceState> out;
-    for (packages::FractureBody* b : bodies)
-      for (const auto& ref : b->pieces()) {
-        GameObject* p = ref.get();
-        auto* rb = p->GetComponent<Rigidbody>();
-        Vector3 scale = p->transform().lossyScale();
-        PieceState s{{}, rb->mass(), p->transform().position(), rb->velocity(), rb->angularVelocity(),
-                     p->transform().rotation()};
-        for (Vector3 v : p->GetComponent<MeshCollider>()->vertices()) s.hull.push_back(Vector3::Scale(v, scale));
-        out.push_back(std::move(s));
-      }
+    for (packages::FractureBody* b : bodies) bench::AppendLoosePieces(*b, out);
     return out;
   }
   World world;
   std::vector<packages::FractureBody*> bodies;
 };
 
-struct RawScene {
-  explicit RawScene(const std::vector<PieceState>& pieces)
-      : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), floorShape(btVector3(50, 0.5f, 50)) {
-    dynamics.setGravity(btVector3(0, -9.81f, 0));
-    floor = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape));
-    floor->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    dynamics.addRigidBody(floor.get());
-    for (const PieceState& p : pieces) {
-      auto hull = std::make_unique<btConvexHullShape>();
-      for (Vector3 v : p.hull) hull->addPoint(btVector3(v.x, v.y, v.z), false);
-      hull->optimizeConvexHull();
-      hull->recalcLocalAabb();
-      hull->setMargin(kHullMargin);
-      btVector3 inertia;
-      hull->calculateLocalInertia(p.mass, inertia);
-      auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(p.mass, nullptr, hull.get(), inertia));
-      b->setWorldTransform(btTransform(btQuaternion(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w),
-                                       btVector3(p.position.x, p.position.y, p.position.z)));
-      b->setLinearVelocity(btVector3(p.velocity.x, p.velocity.y, p.velocity.z));
-      b->setAngularVelocity(btVector3(p.spin.x, p.spin.y, p.spin.z));
-      b->setDamping(0, 0.05f);
-      dynamics.addRigidBody(b.get());
-      shapes.push_back(std::move(hull));
-      bodies.push_back(std::move(b));
-    }
-  }
-  ~RawScene() {
-    for (auto& b : bodies) dynamics.removeRigidBody(b.get());
-    dynamics.removeRigidBody(floor.get());
-  }
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
-  btBoxShape floorShape;
-  std::unique_ptr<btRigidBody> floor;
-  std::vector<std::unique_ptr<btConvexHullShape>> shapes;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-};
+/// The pieces, from the same state, on a floor in raw Bullet.
+void PutOnFloor(const std::vector<PieceState>& pieces, bench::RawWorld& raw) {
+  raw.AddStaticBox(btVector3(50, 0.5f, 50), btVector3(0, -0.5f, 0));
+  for (const PieceState& p : pieces) raw.AddPiece(p, kHullMargin, 0, 0.05f);
+}
 
 /// The break frame: 20 crates set loose with their pushes, and the frame that steps them.
 void BM_BreakTwentyInOneFrame(benchmark::State& state) {
@@ -167,11 +114,12 @@ void BM_StepPiecesRawBullet(benchmark::State& state) {
     start = scene.Pieces();
   }
   for (auto _ : state) {
-    RawScene raw(start);
+    bench::RawWorld raw;
+    PutOnFloor(start, raw);
     auto t0 = Clock::now();
     for (int i = 0; i < kSteps; ++i) raw.dynamics.stepSimulation(kDt, 0, kDt);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-    benchmark::DoNotOptimize(raw.bodies.front()->getWorldTransform());
+    benchmark::DoNotOptimize(raw.bodies.back()->getWorldTransform());
   }
 }
 
