@@ -1,6 +1,7 @@
 #include "traps/Breakable.h"
 
 #include "common/WaypointTrigger.h"
+#include "engine/core/Log.h"
 #include "engine/core/Tags.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -45,6 +46,8 @@ void Breakable::ActivateBreakable() {
   if (!broken && explosion_hits::ReportProblem("Breakable", gameObject(), kNoBrokenVersion, "it does not break", &reported_))
     return;
   broken_ = true;
+  // One line per break: headless runs show which props a blast or bullet broke.
+  engine::Log::Info(engine::LogCategory::Game, "\"", broken->transform().parent()->gameObject().name, "\" breaks");
   if (auto* part = GetComponent<TrapPart>()) part->GetHit();
   if (auto* trigger = GetComponent<WaypointTrigger>()) trigger->Activate();
   broken->SetActive(true);
