@@ -6,7 +6,7 @@
 //
 // Headline lines (besides Google Benchmark's table):
 //   count destruction_pieces_per_object <v>   pieces each crate breaks into
-//   count destruction_pieces_alive_max <v>    most pieces alive at once in the run
+//   count destruction_crates_pieces_alive_max <v>  most pieces alive at once in the run
 //   ratio destruction_step_vs_bullet <v>      our 150 steps / raw Bullet's 150 steps
 #include <benchmark/benchmark.h>
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   auto& s = recorder.seconds;
   if (g_piecesPerObject > 0) {
     std::printf("count destruction_pieces_per_object %d\n", g_piecesPerObject);
-    std::printf("count destruction_pieces_alive_max %d\n", g_aliveMax);
+    std::printf("count destruction_crates_pieces_alive_max %d\n", g_aliveMax);
   }
   if (s.count("BM_StepPiecesOurLayer") && s.count("BM_StepPiecesRawBullet") && s["BM_StepPiecesRawBullet"] > 0)
     std::printf("ratio destruction_step_vs_bullet %.3f\n", s["BM_StepPiecesOurLayer"] / s["BM_StepPiecesRawBullet"]);

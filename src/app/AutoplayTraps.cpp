@@ -27,29 +27,42 @@ bool AutoplayTraps::Pick(const game::GameLevel& level, const engine::Camera& cam
   if (level.id() != scannedLevel_ || ++framesSinceScan_ >= kRescanFrames) Rescan(level);
   const engine::Vector3 eye = camera.transform().position();
   float best = range;
-  for (const auto& ref : targets_) {
-    const engine::Component* target = ref.get();
-    if (!target || !target->gameObject().activeInHierarchy() || !StillToWake(*target)) continue;
+  Target* chosen = nullptr;
+  for (Target& candidate : targets_) {
+    const engine::Component* target = candidate.trap.get();
+    if (!target || candidate.taps >= kTapsPerTrap || !target->gameObject().activeInHierarchy() || !StillToWake(*target))
+      continue;
     const engine::Vector3 p = AimPoint(*target);
     const float d = engine::Vector3::Distance(eye, p);
     engine::Vector2 onScreen;
     if (d >= best || !OnScreen(camera, p, onScreen) || EnemiesInReach(level, p) < kGroup) continue;
     best = d;
     screen = onScreen;
+    chosen = &candidate;
   }
-  return best < range;
+  if (!chosen) return false;
+  ++chosen->taps;
+  return true;
 }
 
 void AutoplayTraps::Rescan(const game::GameLevel& level) {
   scannedLevel_ = level.id();
   framesSinceScan_ = 0;
+  // Taps already spent carry over to the traps still there.
+  std::vector<Target> previous = std::move(targets_);
   targets_.clear();
+  auto keep = [&](engine::Component* trap) {
+    int taps = 0;
+    for (const Target& t : previous)
+      if (t.trap.get() == trap) taps = t.taps;
+    targets_.push_back({engine::Ref<engine::Component>(trap), taps});
+  };
   std::vector<game::TrapPart*> parts;
   level.gameObject().GetComponentsInChildren(parts);
-  targets_.assign(parts.begin(), parts.end());
+  for (game::TrapPart* part : parts) keep(part);
   std::vector<game::ZodoziBarrelTrap*> barrels;
   level.gameObject().GetComponentsInChildren(barrels);
-  targets_.insert(targets_.end(), barrels.begin(), barrels.end());
+  for (game::ZodoziBarrelTrap* barrel : barrels) keep(barrel);
 }
 
 bool AutoplayTraps::StillToWake(const engine::Component& target) {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/core/Component.h"
+
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -29,6 +31,9 @@ class AutoplayTraps {
   static constexpr float kReach = 7;
   /// A trap is worth a shot with at least this many enemies in its reach.
   static constexpr int kGroup = 2;
+  /// Taps spent on one trap before it is given up on: shots that cannot reach it (the aim
+  /// ray finds the ground behind it) must not hold the run up for good.
+  static constexpr int kTapsPerTrap = 12;
 
   /// The screen point of the best trap part to shoot (the nearest worthwhile one within
   /// range of the camera), or false when no trap is worth it. Rescans the level's traps
@@ -41,7 +46,11 @@ class AutoplayTraps {
   static bool StillToWake(const engine::Component& target);
   static int EnemiesInReach(const game::GameLevel& level, engine::Vector3 at);
 
-  std::vector<engine::Ref<engine::Component>> targets_;
+  struct Target {
+    engine::Ref<engine::Component> trap;
+    int taps = 0;
+  };
+  std::vector<Target> targets_;
   engine::ObjectId scannedLevel_;
   int framesSinceScan_ = 0;
 };
