@@ -4,11 +4,13 @@
 #include "enemies/Enemy.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "level/GameLevel.h"
 #include "traps/TrapPart.h"
 #include "traps/TrapsActivator.h"
 #include "traps/ZodoziBarrelTrap.h"
+#include "weapons/WeaponSocket.h"
 
 namespace app {
 
@@ -35,7 +37,9 @@ bool AutoplayTraps::Pick(const game::GameLevel& level, const engine::Camera& cam
     const engine::Vector3 p = AimPoint(*target);
     const float d = engine::Vector3::Distance(eye, p);
     engine::Vector2 onScreen;
-    if (d >= best || !OnScreen(camera, p, onScreen) || EnemiesInReach(level, p) < kGroup) continue;
+    if (d >= best || !OnScreen(camera, p, onScreen) || EnemiesInReach(level, p) < kGroup ||
+        !ShotMeets(*target, eye, p))
+      continue;
     best = d;
     screen = onScreen;
     chosen = &candidate;
@@ -72,6 +76,16 @@ bool AutoplayTraps::StillToWake(const engine::Component& target) {
   }
   if (const auto* barrel = dynamic_cast<const game::ZodoziBarrelTrap*>(&target)) return !barrel->activated;
   return false;
+}
+
+bool AutoplayTraps::ShotMeets(const engine::Component& target, engine::Vector3 eye, engine::Vector3 p) {
+  // A barrel is a body a metre wide that any shot near it strikes.
+  if (!dynamic_cast<const game::TrapPart*>(&target)) return true;
+  const engine::Vector3 along = p - eye;
+  const float d = along.magnitude();
+  if (d <= 0) return true;
+  engine::RaycastHit hit;
+  return engine::Physics::Raycast(eye, along, d + kLandsBehind, game::WeaponSocket::AimLayers(), hit);
 }
 
 int AutoplayTraps::EnemiesInReach(const game::GameLevel& level, engine::Vector3 at) {

@@ -31,9 +31,14 @@ class AutoplayTraps {
   static constexpr float kReach = 7;
   /// A trap is worth a shot with at least this many enemies in its reach.
   static constexpr int kGroup = 2;
-  /// Taps spent on one trap before it is given up on: shots that cannot reach it (the aim
-  /// ray finds the ground behind it) must not hold the run up for good.
-  static constexpr int kTapsPerTrap = 12;
+  /// Taps spent on one trap before it is given up on: shots that cannot reach it must
+  /// not hold the run up for good.
+  static constexpr int kTapsPerTrap = 30;
+  /// The aim ray passes through trap parts and stops on the ground, enemies or paintable
+  /// surfaces behind them; the shot leaves the muzzle below the camera and flies at that
+  /// point, so it meets the part only when the ray stops close behind it. A part
+  /// is aimed at only when the ray stops within this distance beyond it, m.
+  static constexpr float kLandsBehind = 1;
 
   /// The screen point of the best trap part to shoot (the nearest worthwhile one within
   /// range of the camera), or false when no trap is worth it. Rescans the level's traps
@@ -45,6 +50,9 @@ class AutoplayTraps {
   /// A trap part whose activator has not woken yet, or a barrel not yet lit.
   static bool StillToWake(const engine::Component& target);
   static int EnemiesInReach(const game::GameLevel& level, engine::Vector3 at);
+  /// Whether a shot aimed from the eye through the target's point p meets it: for a trap
+  /// part, when the aim ray stops within kLandsBehind beyond p.
+  static bool ShotMeets(const engine::Component& target, engine::Vector3 eye, engine::Vector3 p);
 
   struct Target {
     engine::Ref<engine::Component> trap;
