@@ -3,6 +3,7 @@
 #include "app/AutoplayView.h"
 #include "enemies/Enemy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -10,6 +11,9 @@
 #include "traps/TrapPart.h"
 #include "traps/TrapsActivator.h"
 #include "traps/ZodoziBarrelTrap.h"
+#include "player/Player.h"
+#include "weapons/Bullet.h"
+#include "weapons/Weapon.h"
 #include "weapons/WeaponSocket.h"
 
 namespace app {
@@ -17,6 +21,7 @@ namespace app {
 namespace {
 // Traps appear (templates switched on) and go (removed after their attack): rescan this often.
 constexpr int kRescanFrames = 30;
+constexpr uint32_t kDefaultLayerMask = 1u << 0;  // layer 0, "Default"
 
 engine::Vector3 AimPoint(const engine::Component& target) {
   const auto* collider = target.gameObject().GetComponentInChildren<engine::Collider>();
@@ -32,34 +37,34 @@ bool AutoplayTraps::Pick(const game::GameLevel& level, const engine::Camera& cam
   Target* chosen = nullptr;
   for (Target& candidate : targets_) {
     const engine::Component* target = candidate.trap.get();
-    if (!target || candidate.taps >= kTapsPerTrap || !target->gameObject().activeInHierarchy() || !StillToWake(*target))
+    if (!target || candidate.secondsAimed >= kSecondsPerTrap || !target->gameObject().activeInHierarchy() || !StillToWake(*target))
       continue;
     const engine::Vector3 p = AimPoint(*target);
     const float d = engine::Vector3::Distance(eye, p);
     engine::Vector2 onScreen;
     if (d >= best || !OnScreen(camera, p, onScreen) || EnemiesInReach(level, p) < kGroup ||
-        !ShotMeets(*target, eye, p))
+        !ShotMeets(level, *target, onScreen))
       continue;
     best = d;
     screen = onScreen;
     chosen = &candidate;
   }
   if (!chosen) return false;
-  ++chosen->taps;
+  chosen->secondsAimed += engine::Time::deltaTime();
   return true;
 }
 
 void AutoplayTraps::Rescan(const game::GameLevel& level) {
   scannedLevel_ = level.id();
   framesSinceScan_ = 0;
-  // Taps already spent carry over to the traps still there.
+  // Time already spent carries over to the traps still there.
   std::vector<Target> previous = std::move(targets_);
   targets_.clear();
   auto keep = [&](engine::Component* trap) {
-    int taps = 0;
+    float secondsAimed = 0;
     for (const Target& t : previous)
-      if (t.trap.get() == trap) taps = t.taps;
-    targets_.push_back({engine::Ref<engine::Component>(trap), taps});
+      if (t.trap.get() == trap) secondsAimed = t.secondsAimed;
+    targets_.push_back({engine::Ref<engine::Component>(trap), secondsAimed});
   };
   std::vector<game::TrapPart*> parts;
   level.gameObject().GetComponentsInChildren(parts);
@@ -78,14 +83,21 @@ bool AutoplayTraps::StillToWake(const engine::Component& target) {
   return false;
 }
 
-bool AutoplayTraps::ShotMeets(const engine::Component& target, engine::Vector3 eye, engine::Vector3 p) {
-  // A barrel is a body a metre wide that any shot near it strikes.
-  if (!dynamic_cast<const game::TrapPart*>(&target)) return true;
-  const engine::Vector3 along = p - eye;
-  const float d = along.magnitude();
-  if (d <= 0) return true;
+bool AutoplayTraps::ShotMeets(const game::GameLevel& level, const engine::Component& target, engine::Vector2 screen) {
+  const auto* player = dynamic_cast<const game::Player*>(level.GetPlayer());
+  const game::WeaponSocket* socket = player ? player->weaponSocket.get() : nullptr;
+  const game::Weapon* weapon = socket ? socket->weapon.get() : nullptr;
+  const engine::Transform* muzzle = weapon ? weapon->shootingPoint.get() : nullptr;
+  if (!muzzle) return false;
+  const engine::Vector3 from = muzzle->position();
+  const engine::Vector3 along = socket->AimPoint(screen) - from;
+  if (along.magnitude() <= 0) return false;
+  // What the bullet strikes on its way: by ray (ground, traps, enemies) or bodily (a barrel
+  // on the Default layer).
+  const uint32_t struck = game::Bullet::ImpactLayers() | kDefaultLayerMask;
   engine::RaycastHit hit;
-  return engine::Physics::Raycast(eye, along, d + kLandsBehind, game::WeaponSocket::AimLayers(), hit);
+  return engine::Physics::Raycast(from, along, along.magnitude() + 0.5f, struck, hit, engine::QueryTriggers::Ignore) &&
+         hit.collider->transform().IsChildOf(&target.transform());
 }
 
 int AutoplayTraps::EnemiesInReach(const game::GameLevel& level, engine::Vector3 at) {

@@ -31,14 +31,9 @@ class AutoplayTraps {
   static constexpr float kReach = 7;
   /// A trap is worth a shot with at least this many enemies in its reach.
   static constexpr int kGroup = 2;
-  /// Taps spent on one trap before it is given up on: shots that cannot reach it must
-  /// not hold the run up for good.
-  static constexpr int kTapsPerTrap = 30;
-  /// The aim ray passes through trap parts and stops on the ground, enemies or paintable
-  /// surfaces behind them; the shot leaves the muzzle below the camera and flies at that
-  /// point, so it meets the part only when the ray stops close behind it. A part
-  /// is aimed at only when the ray stops within this distance beyond it, m.
-  static constexpr float kLandsBehind = 1;
+  /// Seconds of shooting at one trap after which it is given up on: shots that do not
+  /// wake it (missing, or blocked on the way) must not hold the run up for good.
+  static constexpr float kSecondsPerTrap = 8;
 
   /// The screen point of the best trap part to shoot (the nearest worthwhile one within
   /// range of the camera), or false when no trap is worth it. Rescans the level's traps
@@ -50,13 +45,14 @@ class AutoplayTraps {
   /// A trap part whose activator has not woken yet, or a barrel not yet lit.
   static bool StillToWake(const engine::Component& target);
   static int EnemiesInReach(const game::GameLevel& level, engine::Vector3 at);
-  /// Whether a shot aimed from the eye through the target's point p meets it: for a trap
-  /// part, when the aim ray stops within kLandsBehind beyond p.
-  static bool ShotMeets(const engine::Component& target, engine::Vector3 eye, engine::Vector3 p);
+  /// Whether a tap at screen would hit the target: the aim ray passes through traps and
+  /// stops on the ground, enemies or surfaces behind them, and the shot flies from the
+  /// muzzle, below the camera, at that point; it must meet the target first on its way.
+  static bool ShotMeets(const game::GameLevel& level, const engine::Component& target, engine::Vector2 screen);
 
   struct Target {
     engine::Ref<engine::Component> trap;
-    int taps = 0;
+    float secondsAimed = 0;  // game time spent shooting at it
   };
   std::vector<Target> targets_;
   engine::ObjectId scannedLevel_;

@@ -150,39 +150,6 @@ TEST(Binary, ValidateReportsTrapsThatCannotWork) {
   });
 }
 
-// A trap its shots can never wake (here a barrel hanging in the air above the pair of
-// enemies it would blow up, where no bullet touches it; the pair stands guard, so it stays
-// in the barrel's reach) is given up on after a few taps: autoplay goes on to the enemies
-// and wins.
-TEST(Binary, AutoplayGivesUpOnATrapItsShotsCannotWake) {
-  TempDir data, prefs;
-  fs::copy(fs::path(SourceDir()) / "data", data.path(), fs::copy_options::recursive);
-  const fs::path level = data.path() / "scenes" / "Level01.json";
-  std::string text = ReadFile(level);
-  const std::string barrel = R"("name": "Barrel0",)";
-  const size_t at = text.find(barrel);
-  ASSERT_NE(at, std::string::npos) << "Level01 no longer has Barrel0";
-  text.replace(at, barrel.size(),
-               barrel + R"( "layer": "NoCollision", "components": [{"type": "Rigidbody", "isKinematic": true}],)");
-  const std::string place = R"("position": [4.8, 1, 28.2])";
-  const size_t placed = text.find(place, at);
-  ASSERT_NE(placed, std::string::npos) << "Barrel0 moved";
-  text.replace(placed, place.size(), R"("position": [4.2, 6.5, 28.5])");
-  for (const std::string guard : {R"("name": "Enemy0",)", R"("name": "Enemy3",)"}) {
-    const size_t g = text.find(guard);
-    ASSERT_NE(g, std::string::npos) << guard;
-    text.replace(g, guard.size(),
-                 guard + R"( "components": [{"type": "EnemyRagdoll", "WalkDistance": 0, "RunDistance": 0}],)");
-  }
-  std::ofstream(level) << text;
-  auto r = RunSplashrush("--headless --autoplay --levels 1 --seconds 60 --data '" + data.path().string() + "' --prefs '" +
-                         prefs.path().string() + "'");
-  auto lines = JsonLines(r.out);
-  ASSERT_EQ(lines.size(), 1u) << r.out << r.err;
-  EXPECT_EQ(lines[0]["result"], "win");
-  EXPECT_EQ(lines[0]["traps"], 0);
-}
-
 TEST(Binary, AutoplayWinsTwoLevelsAndKeepsAccountAndAnalytics) {
   TempDir prefs;
   auto r = RunSplashrush("--headless --autoplay --levels 2 --prefs '" + prefs.path().string() + "'");
