@@ -34,10 +34,12 @@ void EnemyBigBoss::Awake() {
     Warn("has no \"Model\" child", "it moves without animation");
   else if (!animator)
     Warn("has no Animator on \"Model\"", "it moves without animation");
-  // Parameter names resolve once: every later animation is an index.
+  // Parameter names resolve once: every later animation is an index. Threat and None
+  // play nothing, so the controller need not have them.
   if (engine::Animator* a = animator.get())
     for (const auto& [name, value] : EnumValueNames(EnemyBigBossAnimation{}))
-      if (static_cast<int>(value) < kAnimationCount) triggers_[static_cast<int>(value)] = a->FindParameter(name);
+      if (value != EnemyBigBossAnimation::Threat && value != EnemyBigBossAnimation::None)
+        triggers_[static_cast<int>(value)] = a->FindParameter(name);
   if (!face) Warn("has no face", "its expression never changes");
   CollectWaypoints();
 }
