@@ -365,7 +365,10 @@ TEST_F(ShippedTowerTest, TheWokenTowersBulletsKillTheBossAndOnlyTheBoss) {
   Frames(2);
   EXPECT_FLOAT_EQ(boss->life, 20);
   controller->Activate();
-  ASSERT_TRUE(FramesUntil([&] { return boss->IsDead(); }, 60 * 120)) << "life left " << boss->life;
+  int frames = 0;
+  ASSERT_TRUE(FramesUntil([&] { return ++frames, boss->IsDead(); }, 60 * 120)) << "life left " << boss->life;
+  EXPECT_GE(frames, 20 * 6) << "twenty shots, at most one every 0.1 s";
+  EXPECT_FLOAT_EQ(boss->life, 0);
   EXPECT_EQ(enemyObject->GetComponent<Enemy>()->state, EnemyState::Idle);
   EXPECT_FLOAT_EQ(enemyObject->GetComponent<Enemy>()->Health, 100);
 }
