@@ -10,9 +10,9 @@
 
 namespace game {
 
-std::string MinigunTowerController::Problem() const {
+std::string MinigunTowerController::Problem(bool checkTarget) const {
   std::string problem;
-  if (!target) problem = "no target: it never aims";
+  if (checkTarget && !target) problem = "no target: it never aims";
   if (!gameObject().GetComponent<MinigunTower>())
     problem += (problem.empty() ? "" : "; ") + std::string("no MinigunTower on its object: it never aims");
   return problem;

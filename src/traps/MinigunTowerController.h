@@ -39,8 +39,9 @@ class MinigunTowerController : public TimedTrigger {
 
   /// One aiming step (what the countdown runs): public for tests and tools.
   void AimStep();
-  /// Empty when the fields can work, else what is wrong (for the log and the data check).
-  std::string Problem() const;
+  /// Empty when the fields can work, else what is wrong (for the log and the data check);
+  /// without checkTarget a missing target is not counted (a template's is set where placed).
+  std::string Problem(bool checkTarget = true) const;
 
   void Awake() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
