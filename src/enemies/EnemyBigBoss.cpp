@@ -142,9 +142,7 @@ void EnemyBigBoss::GetHit() {
 
 void EnemyBigBoss::Die() {
   if (state == EnemyBigBossState::Die) return;
-  auto off = deactivateOnDeath;  // a trigger may change the list while it runs
-  for (const auto& t : off)
-    if (t) t->Deactivate();
+  UseTriggers({}, deactivateOnDeath);
   state = EnemyBigBossState::Die;
   PlayAnimation(EnemyBigBossAnimation::Die);
   ApplyDeadLook();

@@ -20,14 +20,6 @@ void EnemyBigBossWaypoint::Start() {
   if (engine::GameObject* marker = model.get()) marker->SetActive(false);
 }
 
-void EnemyBigBossWaypoint::UseTriggers() {
-  // Copies: a trigger may change these lists while it runs.
-  auto on = activateTriggers;
-  auto off = deactivateTriggers;
-  for (const auto& t : on)
-    if (t) t->Activate();
-  for (const auto& t : off)
-    if (t) t->Deactivate();
-}
+void EnemyBigBossWaypoint::UseTriggers() { game::UseTriggers(activateTriggers, deactivateTriggers); }
 
 }  // namespace game

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "GameTestWorld.h"
-#include "LevelBuilder.h"
 #include "ShippedData.h"
 #include "common/TagManager.h"
 #include "enemies/Enemy.h"
