@@ -8,6 +8,9 @@
 #include "effects/EffectHelpers.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBehaviour.h"
+#include "enemies/EnemyBigBoss.h"
+#include "enemies/EnemyBigBossWaypoint.h"
+#include "enemies/EnemyExplosion.h"
 #include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyFace.h"
 #include "enemies/EnemyModel.h"
@@ -34,6 +37,10 @@
 #include "traps/Breakable.h"
 #include "traps/CollideExplosion.h"
 #include "traps/Explosion.h"
+#include "traps/MinigunBullet.h"
+#include "traps/MinigunTower.h"
+#include "traps/MinigunTowerController.h"
+#include "traps/MinigunTowerTest.h"
 #include "traps/ExplosionTrigger.h"
 #include "traps/TrapContacts.h"
 #include "traps/TrapPart.h"
@@ -135,6 +142,15 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<TriggerTrapGiant>("TriggerTrapGiant");
   ComponentRegistry::Register<TriggerWolfTrap>("TriggerWolfTrap");
   ComponentRegistry::Register<TrapBullet>("TrapBullet");
+  // Boss levels: the big boss and its route, the minigun tower that fights it, the
+  // enemy-throwing set piece.
+  ComponentRegistry::Register<EnemyBigBoss>("EnemyBigBoss");
+  ComponentRegistry::Register<EnemyBigBossWaypoint>("EnemyBigBossWaypoint");
+  ComponentRegistry::Register<EnemyExplosion>("EnemyExplosion");
+  ComponentRegistry::Register<MinigunTower>("MinigunTower");
+  ComponentRegistry::Register<MinigunTowerController>("MinigunTowerController");
+  ComponentRegistry::Register<MinigunBullet>("MinigunBullet");
+  ComponentRegistry::Register<MinigunTowerTest>("MinigunTowerTest");
   // User interface.
   ComponentRegistry::Register<UIController>("UIController");
   ComponentRegistry::Register<UIScreenStart>("UIScreenStart");

@@ -14,6 +14,7 @@
 #include "packages/meshpaint/RegisterMeshpaint.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
 #include "packages/vcam/RegisterVcam.h"
+#include "enemies/EnemyDataCheck.h"
 #include "paint/PaintDataCheck.h"
 #include "traps/TrapDataCheck.h"
 
@@ -27,6 +28,8 @@ void RegisterGameDataChecks() {
   engine::Validator::RegisterKind("templates", ".json", [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
     if (auto root = loader.GetTemplate(name)) game::CheckPaintData(**root, DataPaths::DisplayName("templates", name, ".json"), problems);
     if (auto root = loader.GetTemplate(name)) game::CheckTrapData(**root, DataPaths::DisplayName("templates", name, ".json"), problems);
+    if (auto root = loader.GetTemplate(name))
+      game::CheckEnemyData(**root, DataPaths::DisplayName("templates", name, ".json"), /*isScene=*/false, problems);
   });
   engine::Validator::RegisterKind("scenes", ".json", [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
     auto roots = loader.LoadScene(name);
@@ -34,6 +37,7 @@ void RegisterGameDataChecks() {
     for (engine::GameObject* root : *roots) {
       game::CheckPaintData(*root, DataPaths::DisplayName("scenes", name, ".json"), problems);
       game::CheckTrapData(*root, DataPaths::DisplayName("scenes", name, ".json"), problems);
+      game::CheckEnemyData(*root, DataPaths::DisplayName("scenes", name, ".json"), /*isScene=*/true, problems);
       engine::World::Current().DeleteDormant(root);
     }
   });

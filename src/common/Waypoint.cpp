@@ -50,14 +50,6 @@ void Waypoint::RemoveEnemy(EnemyBase* enemy) {
   if (it != enemies.end()) enemies.erase(it);
 }
 
-void Waypoint::UseTriggers() {
-  // Copies: a trigger may change these lists while it runs.
-  auto on = activateTriggers;
-  auto off = deactivateTriggers;
-  for (const auto& t : on)
-    if (t) t->Activate();
-  for (const auto& t : off)
-    if (t) t->Deactivate();
-}
+void Waypoint::UseTriggers() { game::UseTriggers(activateTriggers, deactivateTriggers); }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "traps/Breakable.h"
 #include "traps/CollideExplosion.h"
 #include "traps/Explosion.h"
+#include "traps/MinigunTower.h"
+#include "traps/MinigunTowerController.h"
 #include "traps/ExplosionTrigger.h"
 #include "traps/TrapsActivator.h"
 #include "traps/TriggerExplosion.h"
@@ -58,6 +60,10 @@ void Walk(engine::GameObject& o, const std::string& parentPath, bool isRoot, con
   CheckOne<ExplosionTrigger>(o, "ExplosionTrigger", file, path, problems);
   CheckOne<CollideExplosion>(o, "CollideExplosion", file, path, problems);
   CheckOne<TriggerExplosion>(o, "TriggerExplosion", file, path, problems);
+  CheckOne<MinigunTower>(o, "MinigunTower", file, path, problems);
+  // A template's tower is aimed where it is placed.
+  if (auto* controller = o.GetComponent<MinigunTowerController>())
+    Add(file, path, "MinigunTowerController", controller->Problem(/*checkTarget=*/!isRoot), problems);
   if (auto* b = o.GetComponent<Breakable>())
     if (std::string p = b->Problem(/*checkLayout=*/!isRoot); !p.empty()) problems.Add({file, path, "Breakable: " + p});
   for (engine::Transform* child : o.transform().children()) Walk(child->gameObject(), path, false, file, problems);

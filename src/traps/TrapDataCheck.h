@@ -15,10 +15,12 @@ namespace game {
 
 /// Appends one problem per broken TrapsActivator (no parts, negative threshold), trap
 /// character (soldier without a usable bullet or muzzle, giant without its blast),
-/// Explosion, ExplosionTrigger, CollideExplosion, TriggerExplosion or Breakable at or below
-/// root. file is the data file's display name;
+/// Explosion, ExplosionTrigger, CollideExplosion, TriggerExplosion, Breakable, MinigunTower
+/// (no tower, muzzle or usable bullet) or MinigunTowerController (no target, no tower) at or
+/// below root. file is the data file's display name;
 /// each problem's path names the object ("/Level/Barrel"). A Breakable on root itself is
-/// not asked for its broken version: a template's root gets its parent where it is placed.
+/// not asked for its broken version, nor a tower controller on root for its target: a
+/// template's root gets both where it is placed.
 void CheckTrapData(engine::GameObject& root, const std::string& file, engine::LoadErrors& problems);
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/AudioManager.h"
+#include "common/OnShootScript.h"
 #include "common/WeaponType.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -16,7 +17,6 @@
 namespace game {
 
 class PlayerBase;
-class OnShootScript;
 
 class Weapon : public engine::Component {
  public:
@@ -84,12 +84,6 @@ class Weapon : public engine::Component {
   engine::Animator::ParameterId shootTrigger_, reloadTrigger_, shootBool_, reloadBool_;
   engine::Ref<engine::GameObject> checkedBullet_;  // the template BulletTemplateUsable judged last
   bool bulletUsable_ = false;                      // its verdict
-};
-
-/// Base of the add-ons notified after each shot.
-class OnShootScript : public engine::Component {
- public:
-  virtual void OnShoot() {}
 };
 
 /// Hides the loaded rocket for latency seconds after each shot.

@@ -150,6 +150,29 @@ TEST(Binary, ValidateReportsTrapsThatCannotWork) {
   });
 }
 
+// Boss-level pieces that load but cannot work as placed: each is reported with its file and
+// object. A template's boss route and tower target are the level's, so only scenes miss them.
+TEST(Binary, ValidateReportsBossLevelPiecesThatCannotWork) {
+  const std::string out = ExpectValidatorReports({
+      {"templates/enemies/BigBoss.json", R"("face": "Model/Hips/Spine/Head/Skull",)", "",
+       "templates/enemies/BigBoss.json: /BigBoss: EnemyBigBoss: no face: its expression never changes"},
+      {"templates/traps/MinigunTower.json", R"("shootParticles": "Turret/Guns/Muzzle",)", "",
+       "templates/traps/MinigunTower.json: /MinigunTower: MinigunTower: no shootParticles (the muzzle): it fires nothing"},
+      {"templates/enemies/EnemyExplosion.json", R"("explosionRadius": 6,)", R"("explosionRadius": 0,)",
+       "/EnemyExplosion/Blast: EnemyExplosion: explosionRadius 0 must be above 0"},
+      {"scenes/Level04.json", R"("template": "traps/ExplosionTrap", "name": "GasTrap0",)",
+       R"("template": "traps/ExplosionTrap", "name": "GasTrap0", "children": [{"template": "enemies/BigBoss", "name": "Boss"}, {"template": "traps/MinigunTower", "name": "Tower"}, {"name": "Route"}, {"template": "enemies/BigBoss", "name": "Lost", "components": [{"type": "EnemyBigBoss", "waypointsParent": "Level/LevelCore/Platforms/GasTrap0/Route"}]}],)",
+       // The face edit above reaches the placed copies too.
+       "scenes/Level04.json: /Level/LevelCore/Platforms/GasTrap0/Boss: EnemyBigBoss: no face: its expression never "
+       "changes; no waypointsParent: it stands where it was placed"},
+  });
+  for (const char* line :
+       {"/GasTrap0/Tower: MinigunTowerController: no target: it never aims",
+        "/GasTrap0/Lost: EnemyBigBoss: no face: its expression never changes; no stops under its waypointsParent"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_EQ(out.find("BigBoss.json: /BigBoss: EnemyBigBoss: no face: its expression never changes;"), std::string::npos);
+}
+
 TEST(Binary, AutoplayWinsTwoLevelsAndKeepsAccountAndAnalytics) {
   TempDir prefs;
   auto r = RunSplashrush("--headless --autoplay --levels 2 --prefs '" + prefs.path().string() + "'");
