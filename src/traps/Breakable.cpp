@@ -1,11 +1,14 @@
 #include "traps/Breakable.h"
 
+#include <vector>
+
 #include "common/WaypointTrigger.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tags.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "packages/destruction/FractureBody.h"
 #include "traps/ExplosionHits.h"
 #include "traps/TrapPart.h"
 
@@ -17,6 +20,13 @@ constexpr const char* kNoBrokenVersion = "its parent has no first child to show 
 }  // namespace
 
 void Breakable::Awake() {
+  // The broken version waits inactive, so nothing of it has woken: its pieces are cut now,
+  // at load, rather than in the frame it breaks.
+  if (engine::GameObject* broken = BrokenVersion()) {
+    std::vector<packages::FractureBody*> bodies;
+    broken->GetComponentsInChildren(bodies, /*includeInactive=*/true);
+    for (packages::FractureBody* body : bodies) body->Prepare();
+  }
   if (otherTag.empty() && explosion_hits::ReportProblem("Breakable", gameObject(), kNoOtherTag, "only blasts break it"))
     return;
   otherTagId_ = engine::Tags::Intern(otherTag);

@@ -74,6 +74,11 @@ TEST_F(BrittlePartsTest, ShippedPropsBreakIntoPiecesThroughTheirFirstChild) {
     EXPECT_TRUE(intact->CompareTag("breakable"));
     EXPECT_NE(intact->GetComponentInChildren<engine::Collider>(), nullptr);
     EXPECT_EQ(FractureBody::PiecesAliveIn(world()), 0);
+    // The intact prop's Breakable had the waiting pieces cut at load.
+    std::vector<FractureBody*> waiting;
+    broken->GetComponentsInChildren(waiting, /*includeInactive=*/true);
+    ASSERT_FALSE(waiting.empty());
+    for (const FractureBody* b : waiting) EXPECT_TRUE(b->prepared() && !b->activated());
 
     std::shared_ptr<const engine::Mesh> intactMesh = intact->GetComponentInChildren<engine::MeshRenderer>()->mesh;
     Vector3 intactScale = intact->GetComponentInChildren<engine::MeshRenderer>()->transform().lossyScale();

@@ -58,6 +58,8 @@ void FractureBody::OnEnable() {
 }
 
 void FractureBody::Prepare() {
+  if (prepareTried_) return;
+  prepareTried_ = true;
   const std::string& name = gameObject().name;
   auto* renderer = GetComponent<engine::MeshRenderer>();
   if (!renderer || !renderer->mesh) {

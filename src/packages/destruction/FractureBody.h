@@ -1,4 +1,5 @@
-// A fracturable object: its mesh is cut into convex pieces when the object wakes, and the
+// A fracturable object: its mesh is cut into convex pieces when the object wakes (or when
+// Prepare is called, for one that waits inactive), and the
 // pieces wait frozen (inactive, kinematic) behind the whole object until Activate sets
 // them loose: the whole object is hidden, its colliders and body stop, and each piece turns
 // dynamic with its own convex collider and a share of `totalMass` by its volume, keeps the
@@ -87,11 +88,16 @@ class FractureBody : public engine::Component {
   /// Pieces of any fracture set loose and not yet gone in world.
   static int PiecesAliveIn(const engine::World& world);
 
+  /// Cuts the pieces now, once (later calls do nothing). Awake calls it; an owner may call
+  /// it earlier on a body that waits inactive (a breakable's broken version) so the cut is
+  /// made at load, not in the frame of the break.
+  void Prepare();
+
   void Awake() override;
   void OnEnable() override;
 
  private:
-  void Prepare();
+  bool prepareTried_ = false;
   void MakePieces();
   void HideWhole();
 
