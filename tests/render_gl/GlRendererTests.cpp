@@ -1,6 +1,6 @@
 // The GL renderer on Mesa's software GL: what lands in the picture (a lit box against the
 // background, one-sided planes, particles), batching of shared materials, texture updates
-// by dirty rectangle, screenshots.
+// by dirty rectangle, screenshots, shadows from the light, the sky gradient and distance fog.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -66,6 +66,11 @@ class GlRendererTest : public ::testing::Test {
     return r;
   }
   void Frame() { world_->Step(1.0 / 60.0); }
+  /// The pixel showing a world point.
+  Rgb PixelAt(Vector3 world) const {
+    const Vector3 p = camera_->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
   static Rgb Pixel(int x, int y) {
     unsigned char p[4] = {0, 0, 0, 0};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -317,6 +322,145 @@ TEST_F(GlRendererTest, TheTrapFillColoursOutwardsFromTheHit) {
   const Rgb lit = Pixel(kWidth / 2, kHeight / 2);
   EXPECT_EQ(filled.r, lit.r);
   EXPECT_EQ(filled.g, lit.g);
+}
+
+// Seen from above: a white ground plane, lit at 45 degrees along +x, and a box 2 m above its
+// centre whose shadow falls 2 m along +x (the ground there spans x 1..3, z -0.5..0.5).
+class ShadowTest : public GlRendererTest {
+ protected:
+  void SetUp() override {
+    GlRendererTest::SetUp();
+    camera_->transform().SetPosition({0, 8, 0});
+    camera_->transform().SetForward({0, -1, 0});
+    light_->transform().SetForward({1, -1, 0});
+    light_->ambientColor = {0.2f, 0.2f, 0.2f, 1};
+    light_->shadowStrength = 1;
+    MeshRenderer* ground = AddBox({0, 0, 0}, Lit(Color::white()), std::make_shared<Mesh>(Mesh::Plane()));
+    ground->transform().SetLocalScale({20, 1, 20});
+    ground->castShadows = false;  // nothing stands below it
+    caster_ = AddBox({0, 2, 0}, Lit(Color::white()));
+  }
+  MeshRenderer* caster_ = nullptr;
+};
+
+// The plane's brightness: ambient 0.2 plus the light at 45 degrees, times what the shadow leaves.
+constexpr int kSunlit = static_cast<int>(255 * (0.2 + 0.7071));
+constexpr Vector3 kUnderShadow{2, 0, 0};
+constexpr Vector3 kAwayFromShadow[] = {{-2, 0, 0}, {2, 0, 2}, {0.5f, 0, 1.5f}, {-1.5f, 0, -1.5f}, {3.25f, 0, 0}};
+
+TEST_F(ShadowTest, ABoxDarkensTheGroundBelowItAlongTheLightAndNowhereElse) {
+  Frame();
+  EXPECT_GE(renderer_->stats().shadowCasters, 1);
+  EXPECT_EQ(renderer_->stats().shadowDrawCalls, 1);
+  EXPECT_NEAR(PixelAt(kUnderShadow).r, 255 * 0.2, 4) << "full strength leaves only the ambient light";
+  for (Vector3 p : kAwayFromShadow) {
+    SCOPED_TRACE(testing::Message() << "ground at " << p.x << ", " << p.z);
+    EXPECT_NEAR(PixelAt(p).r, kSunlit, 4);
+  }
+  // The box's own top faces the light at the same angle: no acne on a lit caster.
+  EXPECT_NEAR(PixelAt({0, 2.5f, 0.2f}).r, kSunlit, 4);
+}
+
+TEST_F(ShadowTest, StrengthScalesTheShadowAndEitherSwitchTurnsItOff) {
+  struct Case {
+    const char* what;
+    bool lightShadows;
+    float strength;
+    bool boxCasts;
+    int expected;
+  };
+  const Case cases[] = {
+      {"half strength", true, 0.5f, true, static_cast<int>(255 * (0.2 + 0.7071 * 0.5))},
+      {"strength 0", true, 0.0f, true, kSunlit},
+      {"strength above 1 counts as 1", true, 3.0f, true, static_cast<int>(255 * 0.2)},
+      {"light's shadows off", false, 1.0f, true, kSunlit},
+      {"box casts no shadow", true, 1.0f, false, kSunlit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    light_->shadows = c.lightShadows;
+    light_->shadowStrength = c.strength;
+    caster_->castShadows = c.boxCasts;
+    Frame();
+    EXPECT_NEAR(PixelAt(kUnderShadow).r, c.expected, 4);
+    EXPECT_NEAR(PixelAt(kAwayFromShadow[0]).r, kSunlit, 4);
+  }
+  EXPECT_EQ(renderer_->stats().shadowDrawCalls, 0);  // the last case: nothing casts
+}
+
+TEST_F(GlRendererTest, TheSkyFadesFromTheHorizonRowToTheZenithAtTheTop) {
+  camera_->clearFlags = CameraClear::Sky;
+  camera_->skyZenithColor = {0.1f, 0.2f, 0.9f, 1};
+  camera_->skyHorizonColor = {0.9f, 0.8f, 0.6f, 1};
+  const Rgb zenith{26, 51, 230}, horizon{230, 204, 153};
+  auto near = [](Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  };
+  struct Case {
+    const char* view;
+    Vector3 forward;
+    Rgb top, middle, bottom;
+  };
+  // Vertical field of view 60 degrees: looking 45 degrees down puts the horizon above the top.
+  const Case cases[] = {
+      {"level", {0, 0, 1}, zenith, horizon, horizon},
+      {"looking down past the horizon", {0, -1, 1}, horizon, horizon, horizon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    camera_->transform().SetForward(c.forward);
+    Frame();
+    const Rgb top = Pixel(kWidth / 2, kHeight - 1), middle = Pixel(kWidth / 2, kHeight / 2 - 2),
+              bottom = Pixel(kWidth / 2, 0);
+    EXPECT_TRUE(near(top, c.top, 6)) << top.r << " " << top.g << " " << top.b;
+    EXPECT_TRUE(near(middle, c.middle, 6)) << middle.r << " " << middle.g << " " << middle.b;
+    EXPECT_TRUE(near(bottom, c.bottom, 2)) << bottom.r << " " << bottom.g << " " << bottom.b;
+  }
+  // Halfway between the horizon row and the top, halfway between the colours.
+  camera_->transform().SetForward({0, 0, 1});
+  Frame();
+  const Rgb quarter = Pixel(kWidth / 2, kHeight * 3 / 4);
+  EXPECT_NEAR(quarter.r, (zenith.r + horizon.r) / 2, 6);
+  EXPECT_NEAR(quarter.b, (zenith.b + horizon.b) / 2, 6);
+  // The sky is only where no surface is.
+  AddBox({0, 0, 0}, Lit({1, 0, 0, 1}));
+  Frame();
+  EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).r, 240);
+  EXPECT_LT(Pixel(kWidth / 2, kHeight / 2).g, 10);
+  EXPECT_TRUE(near(Pixel(kWidth / 2, kHeight - 1), zenith, 6));
+}
+
+// A red box, lit head-on, moved away down the view: untouched before the fog starts, halfway
+// to the horizon colour halfway through it, the horizon colour past its end. Unlit looks
+// (flashes, glows) keep their colour.
+TEST_F(GlRendererTest, FogFadesLitSurfacesToTheHorizonColourWithDistance) {
+  camera_->clearFlags = CameraClear::Sky;
+  camera_->skyHorizonColor = {0.2f, 0.8f, 0.6f, 1};
+  camera_->fog = true;
+  camera_->fogStart = 10;
+  camera_->fogEnd = 60;
+  MeshRenderer* box = AddBox({0, 0, 0}, Lit({1, 0, 0, 1}));
+  struct Case {
+    float faceDistance;  // from the camera to the box's near face, metres
+    float fog;           // expected share of the horizon colour
+  };
+  for (const Case& c : {Case{5, 0}, Case{10, 0}, Case{35, 0.5f}, Case{48.5f, 0.77f}, Case{80, 1}}) {
+    SCOPED_TRACE(testing::Message() << "face at " << c.faceDistance << " m");
+    const float size = c.faceDistance * 0.4f;  // keeps the box over the centre pixels
+    box->transform().SetLocalScale({size, size, size});
+    box->transform().SetPosition({0, 0, -5 + c.faceDistance + size / 2});
+    Frame();
+    const Rgb p = Pixel(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(p.r, 255 * (1 - c.fog + 0.2 * c.fog), 4);
+    EXPECT_NEAR(p.g, 255 * (0.8 * c.fog), 4);
+    EXPECT_NEAR(p.b, 255 * (0.6 * c.fog), 4);
+  }
+  auto unlit = std::make_shared<Material>(ShaderKind::Unlit);
+  unlit->SetColor(Material::BaseColor, Color::red());
+  box->SetMaterial(0, unlit);
+  Frame();
+  EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).r, 250);
+  EXPECT_LT(Pixel(kWidth / 2, kHeight / 2).g, 5);
 }
 
 TEST_F(GlRendererTest, ProgramErrorsCarryTheShaderLog) {

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -34,6 +35,9 @@ void Camera::Awake() {
   if (!(farClipPlane > l.nearClip))
     Log::Warning(engine::LogCategory::Render, "Camera on \"", gameObject().name, "\": farClipPlane ", farClipPlane,
                  " must be beyond the near plane; using ", l.farClip);
+  if (fog && !(fogStart >= 0.0f && fogEnd > fogStart))
+    Log::Warning(engine::LogCategory::Render, "Camera on \"", gameObject().name, "\": fog from ", fogStart, " to ", fogEnd,
+                 " m needs 0 <= fogStart < fogEnd; the fog is a hard edge at fogStart");
 }
 
 void Camera::OnEnable() { RenderScene::Of(gameObject().world()).Join(*this); }
@@ -60,6 +64,15 @@ Camera::Lens Camera::lens() const {
   float nearClip = nearClipPlane > 0.0f && std::isfinite(nearClipPlane) ? nearClipPlane : kFallbackNear;
   float farClip = farClipPlane > nearClip && std::isfinite(farClipPlane) ? farClipPlane : nearClip + 1000.0f;
   return {std::tan(fov * 0.5f * Mathf::Deg2Rad), nearClip, farClip};
+}
+
+float Camera::horizonNdcY() const {
+  // A level ray seen by a camera pitched by e lies e below its forward: at -tan(e) / tan(fov/2).
+  const Vector3 forward = transform().forward().normalized();
+  const float level = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+  constexpr float kOutOfSight = 1e6f;
+  if (level < kMinDepth) return forward.y < 0.0f ? kOutOfSight : -kOutOfSight;
+  return std::clamp(-(forward.y / level) / lens().tanHalfFov, -kOutOfSight, kOutOfSight);
 }
 
 float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }

@@ -1,5 +1,7 @@
 #include "engine/render/Light.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderScene.h"
 
@@ -8,6 +10,11 @@ namespace engine {
 Light::~Light() { OnDisable(); }
 
 Vector3 Light::direction() const { return transform().forward().normalized(); }
+
+float Light::effectiveShadowStrength() const {
+  if (!shadows || !(shadowStrength > 0.0f)) return 0.0f;  // also NaN
+  return std::min(shadowStrength, 1.0f);
+}
 
 Light* Light::main() {
   const RenderScene* scene = RenderScene::Current();

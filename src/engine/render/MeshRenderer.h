@@ -27,10 +27,15 @@ class MeshRenderer : public Component {
   /// Shared materials, one per slot. Prefer SetMaterial: writing here directly keeps any
   /// instance already made for that slot.
   std::vector<std::shared_ptr<const Material>> materials;
+  /// Whether this renderer casts shadows from the main light (when that light has shadows
+  /// on). Off for what should not darken the world: flashes, glows, see-through markers.
+  bool castShadows = true;
 
   template <class F>
   static void DeclareFields(F& f) {
-    f.Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials);
+    f.Field("mesh", &MeshRenderer::mesh)
+        .Field("materials", &MeshRenderer::materials)
+        .Field("castShadows", &MeshRenderer::castShadows);
   }
 
   ~MeshRenderer() override;

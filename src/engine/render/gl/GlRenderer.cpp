@@ -17,8 +17,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/ShadowView.h"
 #include "engine/render/gl/GlMesh.h"
 #include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlShadowMap.h"
 #include "engine/render/gl/GlTexture.h"
 
 namespace engine {
@@ -40,24 +42,32 @@ layout(location = 7) in vec3 aNormal0;
 layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 uniform mat4 uViewProj;
+uniform highp mat4 uShadowMatrix;
+uniform highp float uShadowNormalOffset;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out highp vec3 vShadow;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
   vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
   vUv = aUv;
   vWorld = world.xyz;
+  // Looked up a little off the surface along its normal, so it does not shadow itself.
+  vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+  vShadow = (uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0)).xyz;
   gl_Position = uViewProj * world;
 }
 )";
 
-// What every surface program shares: the material's base and emission, and the light.
-// Shade() is the "lit" look (or, with uLit 0, the unlit one) of a surface colour.
+// What every surface program shares: the material's base and emission, the light with its
+// shadow, and the camera's distance fog. Shade() is the "lit" look (or, with uLit 0, the
+// unlit one, which neither shadows nor fog touch) of a surface colour.
 const char* kSurfaceShading = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in highp vec3 vWorld;
+in highp vec3 vShadow;
 uniform vec4 uBaseColor;
 uniform sampler2D uBaseMap;
 uniform vec4 uEmissionColor;
@@ -66,13 +76,38 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uLit;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform highp float uShadowTexel;
+uniform highp vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform highp float uFogStart;
+uniform highp float uFogScale;
 out vec4 fragColor;
 vec4 BaseColour() { return uBaseColor * texture(uBaseMap, vUv); }
+// How much of the light reaches this point, 0..1: four filtered lookups half a texel apart
+// (a 3 x 3 texel footprint), faded out towards the edge of the shadow box.
+float Sunlight() {
+  highp vec3 p = vShadow;
+  highp vec2 centred = abs(p.xy - 0.5) * 2.0;
+  float edge = max(centred.x, centred.y);
+  if (uShadowStrength <= 0.0 || edge >= 1.0 || p.z >= 1.0) return 1.0;
+  highp float h = 0.5 * uShadowTexel;
+  float visible = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) +
+                          texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
+                          texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) +
+                          texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z)));
+  float shadow = uShadowStrength * (1.0 - visible) * (1.0 - smoothstep(0.85, 1.0, edge));
+  return 1.0 - shadow;
+}
 vec3 Shade(vec3 albedo) {
   float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+  if (diffuse > 0.0) diffuse *= Sunlight();  // facing away, only ambient reaches it anyway
   vec3 lit = albedo * (uAmbient + uLightColor * diffuse);
   vec3 emission = uEmissionColor.rgb * texture(uEmissionMap, vUv).rgb;
-  return mix(albedo, lit, uLit) + emission;
+  vec3 colour = mix(albedo, lit, uLit) + emission;
+  float fog = clamp((distance(vWorld, uCameraPosition) - uFogStart) * uFogScale, 0.0, 1.0) * uLit;
+  return mix(colour, uFogColor, fog);
 }
 )";
 
@@ -130,6 +165,30 @@ void main() {
 }
 )";
 
+// The sky: one triangle over the whole picture at the far plane, drawn after the opaque
+// surfaces so that only the pixels they left uncovered are shaded. Horizon colour at and
+// below the horizon's row, rising linearly to the zenith colour at the top row.
+const char* kSkyVertex = R"(
+out highp float vNdcY;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) * 4) - 1.0, float((gl_VertexID & 2) * 2) - 1.0);
+  vNdcY = corner.y;
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in highp float vNdcY;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform highp float uHorizonY;
+out vec4 fragColor;
+void main() {
+  float t = uHorizonY >= 1.0 ? 0.0 : clamp((vNdcY - uHorizonY) / (1.0 - uHorizonY), 0.0, 1.0);
+  fragColor = vec4(mix(uHorizon, uZenith, t), 1.0);
+}
+)";
+
 const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -172,6 +231,26 @@ struct TextureEntry {
   GlTexture gl;
 };
 
+// The shadow box: this wide across the light (metres), centred this far ahead of the camera
+// along its view, drawn into a map of this many texels a side (2 cm texels).
+constexpr float kShadowBoxSize = 40.0f, kShadowFocusAhead = 14.0f;
+constexpr int kShadowResolution = 2048;
+// Receivers look their shadow up this many texels off their surface, along the normal.
+constexpr float kShadowNormalOffsetTexels = 1.5f;
+constexpr int kShadowMapUnit = 2;
+
+struct Caster {
+  const Mesh* mesh;
+  const GlMesh* glMesh;
+  const MeshRenderer* renderer;
+};
+
+// What the surfaces need of this frame's shadow pass; strength 0: no shadows this frame.
+struct ShadowFrame {
+  float strength = 0;
+  ShadowView view;
+};
+
 struct DrawItem {
   const Material* material;
   const Mesh* mesh;
@@ -179,6 +258,13 @@ struct DrawItem {
   int slot;
   const MeshRenderer* renderer;
 };
+
+bool DrawsAnything(const MeshRenderer& r) {
+  if (!r.mesh || r.mesh->indices.empty()) return false;
+  for (int slot = 0; slot < r.mesh->subMeshCount(); ++slot)
+    if (r.drawnMaterial(slot)) return true;
+  return false;
+}
 
 void ModelAndNormal(const Transform& t, float* out) {
   const Matrix4x4& m = t.localToWorldMatrix();
@@ -189,11 +275,12 @@ void ModelAndNormal(const Transform& t, float* out) {
     for (int row = 0; row < 3; ++row) out[16 + col * 3 + row] = inv(col, row);
 }
 
-// Viewport to the screen, cleared to the camera's background (black without a camera).
+// Viewport to the screen, cleared to the camera's background (black without a camera; the
+// horizon colour under a sky, which is drawn later over what the surfaces leave).
 void ClearFrame(const Camera* camera) {
   const int width = std::max(Screen::width(), 1), height = std::max(Screen::height(), 1);
   glViewport(0, 0, width, height);
-  const Color bg = camera ? camera->backgroundColor : Color::black();
+  const Color bg = camera ? camera->horizonColor() : Color::black();
   glClearColor(bg.r, bg.g, bg.b, bg.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -216,15 +303,18 @@ void LeavePlainState() {
 struct GlRenderer::State {
   bool initialised = false;
   bool failed = false;
-  GlProgram surface, trapFill, particles;
+  GlProgram surface, trapFill, particles, sky;
   GlTexture white;
-  GLuint instanceBuffer = 0;
+  GlShadowMap shadowMap;
+  GLuint instanceBuffer = 0, casterBuffer = 0, skyVao = 0;
   GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
   size_t particleQuadCapacity = 0;
   std::unordered_map<const Mesh*, MeshEntry> meshes;
   std::unordered_map<const Texture*, TextureEntry> textures;
   std::vector<DrawItem> items;
   std::vector<float> instances;
+  std::vector<Caster> casters;
+  std::vector<float> casterInstances;
   std::vector<float> particleVertices;
   int64_t lastSweep = 0;
 
@@ -234,7 +324,8 @@ struct GlRenderer::State {
     const std::string shading = kSurfaceShading;
     if (!surface.Build("surface", kSurfaceVertex, shading + kSurfaceMain) ||
         !trapFill.Build("trapfill", kSurfaceVertex, shading + kTrapFillMain) ||
-        !particles.Build("particles", kParticleVertex, kParticleFragment)) {
+        !particles.Build("particles", kParticleVertex, kParticleFragment) ||
+        !sky.Build("sky", kSkyVertex, kSkyFragment)) {
       failed = true;
       Log::Error(engine::LogCategory::Render, "GlRenderer: shaders failed to build; frames are only cleared");
       return false;
@@ -242,14 +333,19 @@ struct GlRenderer::State {
     const uint8_t px[4] = {255, 255, 255, 255};
     white.Upload(1, 1, px);
     glGenBuffers(1, &instanceBuffer);
+    glGenBuffers(1, &casterBuffer);
+    glGenVertexArrays(1, &skyVao);
     glGenVertexArrays(1, &particleVao);
     glGenBuffers(1, &particleVbo);
     glGenBuffers(1, &particleIbo);
+    shadowMap.Init(kShadowResolution);  // without it the world is drawn unshadowed (logged)
     return true;
   }
 
   ~State() {
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    if (casterBuffer) glDeleteBuffers(1, &casterBuffer);
+    if (skyVao) glDeleteVertexArrays(1, &skyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
     if (particleIbo) glDeleteBuffers(1, &particleIbo);
@@ -333,9 +429,9 @@ struct GlRenderer::State {
     glUniform1f(trapFill.Uniform("uReach"), reach);
   }
 
-  // Points the instance attributes of the bound vertex array at instance `first`.
-  void PointInstances(size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  // Points the instance attributes of the bound vertex array at instance `first` of buffer.
+  void PointInstances(GLuint buffer, size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const GLsizei stride = kInstanceFloats * sizeof(float);
     const size_t base = first * kInstanceFloats * sizeof(float);
     for (GLuint i = 0; i < 4; ++i) {
@@ -384,8 +480,65 @@ struct GlRenderer::State {
                  GL_STREAM_DRAW);
   }
 
-  // Depth-tested, back-face-culled opaque state and the frame's camera and light uniforms.
-  void BeginSurfaces(const Matrix4x4& viewProj, const Light* light) {
+  // The main light's shadow map, drawn from every caster that can shade the box around
+  // where the camera looks. No light, shadows off, no casters or no map: strength 0.
+  ShadowFrame RenderShadows(const Camera& camera, const Light* light, const std::vector<MeshRenderer*>& renderers,
+                            RenderStats& stats) {
+    ShadowFrame frame;
+    if (!light || !shadowMap.ready() || light->effectiveShadowStrength() <= 0.0f) return frame;
+    const Vector3 focus = camera.transform().position() + camera.transform().forward() * kShadowFocusAhead;
+    frame.view = ShadowView::Fit(focus, light->direction(), kShadowBoxSize, shadowMap.resolution());
+    GatherCasters(renderers, frame.view);
+    if (casters.empty()) return frame;
+    frame.strength = light->effectiveShadowStrength();
+    UploadCasters();
+    shadowMap.Begin(frame.view.worldToClip());
+    DrawCasters(stats);
+    shadowMap.End();
+    return frame;
+  }
+
+  // Casters overlapping the box, by mesh: each mesh is one instanced draw of all its indices.
+  void GatherCasters(const std::vector<MeshRenderer*>& renderers, const ShadowView& view) {
+    casters.clear();
+    for (const MeshRenderer* r : renderers) {
+      if (!r->castShadows || !DrawsAnything(*r)) continue;
+      if (!view.Overlaps(r->mesh->bounds(), r->transform().localToWorldMatrix())) continue;
+      casters.push_back({r->mesh.get(), MeshFor(r->mesh), r});
+    }
+    std::sort(casters.begin(), casters.end(), [](const Caster& a, const Caster& b) { return a.mesh < b.mesh; });
+  }
+
+  // Model matrices only: the depth program reads no normals.
+  void UploadCasters() {
+    casterInstances.assign(casters.size() * kInstanceFloats, 0.0f);
+    for (size_t i = 0; i < casters.size(); ++i) {
+      const Matrix4x4& m = casters[i].renderer->transform().localToWorldMatrix();
+      std::copy(m.m.begin(), m.m.end(), &casterInstances[i * kInstanceFloats]);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, casterBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterInstances.size() * sizeof(float)),
+                 casterInstances.data(), GL_STREAM_DRAW);
+  }
+
+  void DrawCasters(RenderStats& stats) {
+    for (size_t i = 0; i < casters.size();) {
+      size_t end = i + 1;
+      while (end < casters.size() && casters[end].mesh == casters[i].mesh) ++end;
+      casters[i].glMesh->Bind();
+      PointInstances(casterBuffer, i);
+      const GLsizei count = static_cast<GLsizei>(end - i);
+      const GLsizei indices = static_cast<GLsizei>(casters[i].mesh->indices.size());
+      glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, count);
+      ++stats.shadowDrawCalls;
+      stats.shadowCasters += static_cast<int>(count);
+      i = end;
+    }
+  }
+
+  // Depth-tested, back-face-culled opaque state and the frame's camera, light, shadow and
+  // fog uniforms.
+  void BeginSurfaces(const Camera& camera, const Matrix4x4& viewProj, const Light* light, const ShadowFrame& shadow) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -394,6 +547,12 @@ struct GlRenderer::State {
     // the camera's z mirror makes those faces clockwise on screen.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
+    shadowMap.Bind(kShadowMapUnit);
+    const Matrix4x4 shadowMatrix = shadow.view.worldToTexture();
+    const Vector3 eye = camera.transform().position();
+    const Color fogColor = camera.horizonColor();
+    // Off: a zero scale leaves every distance unfogged. A fog ending where it starts is a hard edge.
+    const float fogScale = camera.fog ? 1.0f / std::max(camera.fogEnd - camera.fogStart, 1e-4f) : 0.0f;
     for (GlProgram* p : {&trapFill, &surface}) {  // surface last: left in use
       p->Use();
       glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, viewProj.m.data());
@@ -405,7 +564,35 @@ struct GlRenderer::State {
       glUniform3f(p->Uniform("uLightDir"), dir.x, dir.y, dir.z);
       glUniform3f(p->Uniform("uLightColor"), lc.r, lc.g, lc.b);
       glUniform3f(p->Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+      glUniform1i(p->Uniform("uShadowMap"), kShadowMapUnit);
+      glUniformMatrix4fv(p->Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMatrix.m.data());
+      glUniform1f(p->Uniform("uShadowStrength"), shadow.strength);
+      glUniform1f(p->Uniform("uShadowTexel"), 1.0f / static_cast<float>(std::max(shadowMap.resolution(), 1)));
+      glUniform1f(p->Uniform("uShadowNormalOffset"), shadow.view.texelSize() * kShadowNormalOffsetTexels);
+      glUniform3f(p->Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
+      glUniform3f(p->Uniform("uFogColor"), fogColor.r, fogColor.g, fogColor.b);
+      glUniform1f(p->Uniform("uFogStart"), camera.fogStart);
+      glUniform1f(p->Uniform("uFogScale"), fogScale);
     }
+  }
+
+  // The sky gradient where no surface was drawn (depth still at the far plane).
+  void DrawSky(const Camera& camera, RenderStats& stats) {
+    if (camera.clearFlags != CameraClear::Sky) return;
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky.Use();
+    const Color zenith = camera.skyZenithColor, horizon = camera.skyHorizonColor;
+    glUniform3f(sky.Uniform("uZenith"), zenith.r, zenith.g, zenith.b);
+    glUniform3f(sky.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
+    glUniform1f(sky.Uniform("uHorizonY"), camera.horizonNdcY());
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
   }
 
   // The end of the run of items from `first` that one instanced draw can take.
@@ -443,7 +630,7 @@ struct GlRenderer::State {
         first.glMesh->Bind();
         boundMesh = first.glMesh;
       }
-      PointInstances(i);
+      PointInstances(instanceBuffer, i);
       const SubMesh sub = first.mesh->subMesh(first.slot);
       const GLsizei count = static_cast<GLsizei>(end - i);
       const size_t firstIndexBytes = static_cast<size_t>(sub.indexStart) * sizeof(uint32_t);
@@ -567,9 +754,12 @@ void GlRenderer::Render() {
   if (batching_) s.SortIntoBatches();
   s.UploadInstances();
 
+  const Light* light = scene_.mainLight();
+  const ShadowFrame shadow = s.RenderShadows(*camera, light, scene_.renderers(), stats_);
   const Matrix4x4 viewProj = camera->worldToClipMatrix();
-  s.BeginSurfaces(viewProj, scene_.mainLight());
+  s.BeginSurfaces(*camera, viewProj, light, shadow);
   s.DrawSurfaces(batching_, stats_);
+  s.DrawSky(*camera, stats_);
   s.DrawParticles(scene_.particleSystems(), *camera, viewProj, stats_);
   LeavePlainState();
 }

@@ -1,7 +1,9 @@
 // Draws the 3D scene of a world (what its RenderScene lists) into the current GL context, as
-// the world's Render phase: clear to the main camera's background colour, opaque
-// MeshRenderers (lit, unlit or trap fill), then particle systems as camera-facing quads,
-// alpha blended.
+// the world's Render phase: the main light's shadow map from the shadow-casting
+// MeshRenderers near where the main camera looks, a clear to the camera's background colour,
+// opaque MeshRenderers (lit, unlit or trap fill; lit looks shadowed and fogged as the light
+// and the camera ask), the camera's sky where no surface was drawn, then particle systems as
+// camera-facing quads, alpha blended (they neither cast nor receive shadows).
 // Without a camera it only clears.
 //
 //   GlRenderer::Of(world);            // once, after the GL context exists, before frames
@@ -28,8 +30,12 @@
 namespace engine {
 
 struct RenderStats {
+  /// Draw calls and triangles of the camera's picture: surfaces, sky, particles.
   int drawCalls = 0;
   int triangles = 0;
+  /// The shadow pass's draw calls (one per caster mesh) and the renderers it drew.
+  int shadowDrawCalls = 0;
+  int shadowCasters = 0;
 };
 
 class RenderScene;
