@@ -1,5 +1,5 @@
 // The game's shipped data folder in a test world: the engine's components registered, the
-// project settings loaded, and templates copied from it. A template that cannot load fails
+// project settings loaded, and templates (and whole scenes) taken from it. One that cannot load fails
 // the test that asked for it.
 #pragma once
 
