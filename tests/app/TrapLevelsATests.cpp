@@ -70,7 +70,7 @@ TEST_P(TrapLevelRun, AHeroWhoNeverShootsLoses) {
   EXPECT_EQ(line["traps"], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, TrapLevelRun, testing::Values(TrapLevel{"Level05", 2}),
+INSTANTIATE_TEST_SUITE_P(Levels, TrapLevelRun, testing::Values(TrapLevel{"Level05", 2}, TrapLevel{"Level06", 2}),
                          [](const testing::TestParamInfo<TrapLevel>& info) { return std::string(info.param.scene); });
 
 }  // namespace

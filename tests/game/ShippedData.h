@@ -1,5 +1,5 @@
 // The game's shipped data folder in a test world: the engine's components registered, the
-// project settings loaded, and templates copied from it. A template that cannot load fails
+// project settings loaded, and templates (and whole scenes) taken from it. One that cannot load fails
 // the test that asked for it.
 #pragma once
 
@@ -22,7 +22,7 @@ class ShippedData {
  public:
   /// Destroy before the world: the loaded templates live in it.
   explicit ShippedData(engine::World& world)
-      : loader_(world, engine::DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data")) {
+      : world_(world), loader_(world, engine::DataPaths(std::string(SPLASHRUSH_SOURCE_DIR) + "/data")) {
     engine::RegisterPhysicsComponents();
     engine::RegisterRenderComponents();
     packages::RegisterRagdollComponents();
@@ -40,7 +40,17 @@ class ShippedData {
     return t;
   }
 
+  /// Builds scenes/<name>.json and wakes its roots; false (and a failure) when it cannot load.
+  bool LoadScene(const std::string& name) {
+    auto roots = loader_.LoadScene(name);
+    EXPECT_TRUE(roots) << name << ": " << (roots ? "" : roots.error().Joined().ToString());
+    if (!roots) return false;
+    for (engine::GameObject* root : *roots) world_.MakeLive(*root);
+    return true;
+  }
+
  private:
+  engine::World& world_;
   engine::DataLoader loader_;
 };
 
