@@ -3,8 +3,6 @@
 // never shoots loses with the boss alive; and a level without a boss reports none.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -14,9 +12,7 @@
 namespace {
 
 using testing_support::RunSplashrush;
-using testing_support::SourceDir;
 using testing_support::TempDir;
-namespace fs = std::filesystem;
 
 struct BossRun {
   const char* scene;
@@ -31,14 +27,8 @@ class BossLevelRun : public testing::TestWithParam<BossRun> {
  protected:
   // The shipped data with the one level as the whole campaign; a fresh account starts it.
   void SetUp() override {
-    fs::copy(fs::path(SourceDir()) / "data", data_.path(), fs::copy_options::recursive);
-    const fs::path startup = data_.path() / "scenes" / "Startup.json";
-    std::stringstream text;
-    text << std::ifstream(startup).rdbuf();
-    const std::string alone = std::string(R"("levels": [ { "Name": ")") + GetParam().scene + R"(", "LevelType": "Boss" } ])";
-    const std::string rewritten = std::regex_replace(text.str(), std::regex(R"("levels": \[[^\]]*\])"), alone);
-    ASSERT_NE(rewritten, text.str()) << "the campaign list was not found";
-    std::ofstream(startup) << rewritten;
+    ASSERT_TRUE(testing_support::CopyDataWithCampaignOf(data_.path(), GetParam().scene, "Boss"))
+        << "the campaign list was not found";
   }
 
   TempDir data_, prefs_;
