@@ -2,12 +2,14 @@
 
 #include "app/AutoplayView.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyBigBoss.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "level/GameLevel.h"
+#include "traps/MinigunTowerController.h"
 #include "traps/TrapPart.h"
 #include "traps/TrapsActivator.h"
 #include "traps/ZodoziBarrelTrap.h"
@@ -42,7 +44,7 @@ bool AutoplayTraps::Pick(const game::GameLevel& level, const engine::Camera& cam
     const engine::Vector3 p = AimPoint(*target);
     const float d = engine::Vector3::Distance(eye, p);
     engine::Vector2 onScreen;
-    if (d >= best || !OnScreen(camera, p, onScreen) || EnemiesInReach(level, p) < kGroup ||
+    if (d >= best || !OnScreen(camera, p, onScreen) || !WorthWaking(level, *target, p) ||
         !ShotMeets(level, *target, onScreen))
       continue;
     best = d;
@@ -72,6 +74,25 @@ void AutoplayTraps::Rescan(const game::GameLevel& level) {
   std::vector<game::ZodoziBarrelTrap*> barrels;
   level.gameObject().GetComponentsInChildren(barrels);
   for (game::ZodoziBarrelTrap* barrel : barrels) keep(barrel);
+  std::vector<game::MinigunTowerController*> towers;
+  level.gameObject().GetComponentsInChildren(towers);
+  for (game::MinigunTowerController* tower : towers) keep(tower);
+  bosses_.clear();
+  std::vector<game::EnemyBigBoss*> bosses;
+  level.gameObject().GetComponentsInChildren(bosses, /*includeInactive=*/true);
+  for (game::EnemyBigBoss* boss : bosses) bosses_.emplace_back(boss);
+}
+
+bool AutoplayTraps::WorthWaking(const game::GameLevel& level, const engine::Component& target, engine::Vector3 at) const {
+  // A tower fights only the boss, so the enemies around it do not matter: only a boss to fight.
+  if (dynamic_cast<const game::MinigunTowerController*>(&target)) return BossAlive();
+  return EnemiesInReach(level, at) >= kGroup;
+}
+
+bool AutoplayTraps::BossAlive() const {
+  for (const auto& boss : bosses_)
+    if (boss && !boss->IsDead()) return true;
+  return false;
 }
 
 bool AutoplayTraps::StillToWake(const engine::Component& target) {
@@ -80,6 +101,7 @@ bool AutoplayTraps::StillToWake(const engine::Component& target) {
     return trap && !trap->alreadyActivated;
   }
   if (const auto* barrel = dynamic_cast<const game::ZodoziBarrelTrap*>(&target)) return !barrel->activated;
+  if (const auto* tower = dynamic_cast<const game::MinigunTowerController*>(&target)) return !tower->activated;
   return false;
 }
 

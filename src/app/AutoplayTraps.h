@@ -1,6 +1,7 @@
 // The traps the autoplayer would rather shoot than an enemy: a trap still to be woken, in
 // view, with a group of live enemies within its reach, as a person shoots the barrel in
-// the middle of a crowd instead of the enemies one by one.
+// the middle of a crowd instead of the enemies one by one; and a sleeping minigun tower
+// while a big boss lives in the level, since only the tower's bullets hurt the boss.
 #pragma once
 
 #include <vector>
@@ -20,6 +21,7 @@ class Component;
 }
 
 namespace game {
+class EnemyBigBoss;
 class GameLevel;
 }  // namespace game
 
@@ -42,9 +44,12 @@ class AutoplayTraps {
 
  private:
   void Rescan(const game::GameLevel& level);
-  /// A trap part whose activator has not woken yet, or a barrel not yet lit.
+  /// A trap part whose activator has not woken yet, a barrel not yet lit, a tower asleep.
   static bool StillToWake(const engine::Component& target);
   static int EnemiesInReach(const game::GameLevel& level, engine::Vector3 at);
+  /// A tower while a boss lives; any other trap with a group of enemies in its reach.
+  bool WorthWaking(const game::GameLevel& level, const engine::Component& target, engine::Vector3 at) const;
+  bool BossAlive() const;
   /// Whether a tap at screen would hit the target: the aim ray passes through traps and
   /// stops on the ground, enemies or surfaces behind them, and the shot flies from the
   /// muzzle, below the camera, at that point; it must meet the target first on its way.
@@ -55,6 +60,7 @@ class AutoplayTraps {
     float secondsAimed = 0;  // game time spent shooting at it
   };
   std::vector<Target> targets_;
+  std::vector<engine::Ref<game::EnemyBigBoss>> bosses_;
   engine::ObjectId scannedLevel_;
   int framesSinceScan_ = 0;
 };

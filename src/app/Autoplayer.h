@@ -1,7 +1,8 @@
 // Plays the game the way a person would, through the pointer: taps the start screen,
-// shoots by tapping on a trap worth waking (AutoplayTraps) or else on the nearest live
-// enemy's body while the level is played (and, with nothing to shoot in view, taps the
-// ground ahead now and then to paint it), and on the win or lose screen taps next. In idle
+// shoots by tapping on a trap worth waking (AutoplayTraps; a minigun tower while a boss
+// lives) or else on the nearest live enemy's body while the level is played (never on the
+// boss: only the tower's bullets hurt it), and with nothing to shoot in view taps the
+// ground ahead now and then to paint it; on the win or lose screen it taps next. In idle
 // mode it never shoots (the enemies win).
 #pragma once
 

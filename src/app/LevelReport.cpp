@@ -4,11 +4,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "enemies/EnemyBigBoss.h"
 #include "game/GameManager.h"
 #include "level/GameLevel.h"
 #include "packages/meshpaint/PaintCoverage.h"
 
 namespace app {
+
+namespace {
+// "dead" once every big boss of the level is dead, "alive" while one lives, empty without one.
+std::string BossOutcome(const game::GameLevel& level) {
+  std::vector<game::EnemyBigBoss*> bosses;
+  level.gameObject().GetComponentsInChildren(bosses, /*includeInactive=*/true);
+  if (bosses.empty()) return {};
+  for (const game::EnemyBigBoss* boss : bosses)
+    if (!boss->IsDead()) return "alive";
+  return "dead";
+}
+}  // namespace
 
 void LevelReport::AfterFrame() {
   game::GameManager* gm = game::GameManager::Instanse();
@@ -57,6 +70,7 @@ void LevelReport::Print(const std::string& result) {
       {"painted", packages::PaintCoverage::Measure(world_).fraction()},
       {"traps", level ? level->trapsActivated() : 0},
   };
+  if (std::string boss = level ? BossOutcome(*level) : std::string(); !boss.empty()) line["boss"] = boss;
   std::cout << line.dump() << std::endl;
 }
 

@@ -2,11 +2,12 @@
 // stdout: when the level is won or lost, or (result "none") when the run ends during it.
 //
 //   {"level":0,"scene":"Level01","result":"win","kills":0,"coins":22,"progress":1.0,
-//    "frames":412,"seconds":6.87,"painted":0.031,"traps":2}
+//    "frames":412,"seconds":6.87,"painted":0.031,"traps":2,"boss":"dead"}
 // level: the index played (after an out-of-range index was replaced); coins: the payout;
 // frames/seconds: simulated since the level's scene was loaded; painted: the fraction of
 // the level's paint texels (of the surfaces prepared for paint) that carry paint; traps:
-// the traps woken in the level.
+// the traps woken in the level; boss: "dead" or "alive" at the level's end, left out when
+// the level has no big boss.
 #pragma once
 
 #include <functional>

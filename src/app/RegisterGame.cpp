@@ -9,6 +9,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBehaviour.h"
 #include "enemies/EnemyBigBoss.h"
+#include "enemies/EnemyBigBossDeathEvent.h"
 #include "enemies/EnemyBigBossWaypoint.h"
 #include "enemies/EnemyExplosion.h"
 #include "enemies/EnemyBodyPart.h"
@@ -146,6 +147,7 @@ void RegisterGameComponents() {
   // enemy-throwing set piece.
   ComponentRegistry::Register<EnemyBigBoss>("EnemyBigBoss");
   ComponentRegistry::Register<EnemyBigBossWaypoint>("EnemyBigBossWaypoint");
+  ComponentRegistry::Register<EnemyBigBossDeathEvent>("EnemyBigBossDeathEvent");
   ComponentRegistry::Register<EnemyExplosion>("EnemyExplosion");
   ComponentRegistry::Register<MinigunTower>("MinigunTower");
   ComponentRegistry::Register<MinigunTowerController>("MinigunTowerController");

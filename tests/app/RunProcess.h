@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace testing_support {
@@ -67,5 +70,21 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// Copies the shipped data folder to `to` with a campaign of the one level `scene` (of the
+/// given LevelType). False when the copy's Startup.json has no level list to rewrite.
+inline bool CopyDataWithCampaignOf(const std::filesystem::path& to, const std::string& scene,
+                                   const std::string& levelType = "Nothing") {
+  namespace fs = std::filesystem;
+  fs::copy(fs::path(SourceDir()) / "data", to, fs::copy_options::recursive);
+  const fs::path startup = to / "scenes" / "Startup.json";
+  std::stringstream text;
+  text << std::ifstream(startup).rdbuf();
+  const std::regex list(R"("levels": \[[^\]]*\])");
+  if (!std::regex_search(text.str(), list)) return false;
+  std::ofstream(startup) << std::regex_replace(
+      text.str(), list, R"("levels": [ { "Name": ")" + scene + R"(", "LevelType": ")" + levelType + R"(" } ])");
+  return true;
+}
 
 }  // namespace testing_support
