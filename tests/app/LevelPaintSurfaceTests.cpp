@@ -34,7 +34,7 @@ namespace {
 
 using namespace engine;
 
-/// Enemies, traps, coins, effects, the player and loose bodies have looks of their own.
+/// Enemies, traps, coins, effects, the player and bodies have looks of their own.
 bool HasOwnLook(const GameObject& o) {
   if (o.GetComponent<game::EnemyBase>() || o.GetComponent<game::EnemyBigBoss>() || o.GetComponent<game::PlayerBase>() ||
       o.GetComponent<game::Coin>() || o.GetComponent<game::GameEffect>() || o.GetComponent<game::TrapsActivator>() ||
@@ -42,8 +42,8 @@ bool HasOwnLook(const GameObject& o) {
       o.GetComponent<game::MinigunTower>())
     return true;
   if (o.CompareTag(game::TagManager::TagTrap) || o.CompareTag(game::TagManager::TagExplosively)) return true;
-  const Rigidbody* body = o.GetComponent<Rigidbody>();
-  return body && !body->isKinematic();
+  // A body (a barrel, a broken prop's frozen pieces) is no static surface.
+  return o.GetComponent<Rigidbody>() != nullptr;
 }
 
 bool HasSolidCollider(const GameObject& o) {
