@@ -5,7 +5,8 @@
 // kinematic root capsule, an animated skeleton, eleven dynamic limbs joined by ten
 // CharacterJoints, body models following the limbs) in a jittered 10 × 10 grid 2 m apart,
 // idling (no player to chase); 200 bullets in flight, made from the four bullet templates and
-// fired from a ring of spots around the crowd at random points of it.
+// fired from a ring of spots around the crowd at random points of it. Hits splash paint on
+// the enemies' body models as in a level (the paint explosion and splash templates are set).
 // Bullets that hit or expire are replaced after every frame, as a player would keep firing.
 // Enemies are given more health than any burst takes, so that the crowd keeps standing and
 // every measured second looks alike.
@@ -46,6 +47,7 @@
 #include "HeadlineRecorder.h"
 #include "RawBulletCopy.h"
 #include "app/RegisterGame.h"
+#include "common/PrefabManager.h"
 #include "common/TagManager.h"
 #include "enemies/EnemyRagdoll.h"
 #include "engine/anim/RegisterAnim.h"
@@ -60,6 +62,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/RegisterRender.h"
+#include "packages/meshpaint/RegisterMeshpaint.h"
 #include "packages/ragdoll/RagdollController.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
 #include "weapons/Bullet.h"
@@ -135,6 +138,7 @@ struct GameScene {
       if (!t) Fail(name, t.error());
       bulletTemplates.push_back(*t);
     }
+    SetUpPaintTemplates();
     GameObject* ground = world.CreateObject("Ground");
     ground->SetTag("Ground");
     ground->SetLayer(game::TagManager::LayerGround);
@@ -152,6 +156,17 @@ struct GameScene {
   [[noreturn]] static void Fail(const char* what, const LoadErrors& errors) {
     std::fprintf(stderr, "bench_combat: cannot load %s: %s\n", what, errors.empty() ? "?" : errors.front().ToString().c_str());
     std::exit(1);
+  }
+
+  /// The templates a limb's paint trigger spawns, as the level's start scene gives them.
+  void SetUpPaintTemplates() {
+    auto explosion = loader.GetTemplate("paint/PaintExplosionSphere");
+    if (!explosion) Fail("paint/PaintExplosionSphere", explosion.error());
+    auto splash = loader.GetTemplate("paint/PaintSplash");
+    if (!splash) Fail("paint/PaintSplash", splash.error());
+    auto* prefabs = world.CreateObject("PrefabManager")->AddComponent<game::PrefabManager>();
+    prefabs->prefabPaintExplosionSphere = *explosion;
+    prefabs->prefabParticlePaintExplosion = *splash;
   }
 
   /// Keeps kBulletsInFlight bullets alive: the ones that hit or expired are replaced.
@@ -355,6 +370,7 @@ int main(int argc, char** argv) {
   engine::RegisterAnimComponents();
   engine::RegisterAudioComponents();
   packages::RegisterRagdollComponents();
+  packages::RegisterMeshpaintComponents();
   game::RegisterGameComponents();
   benchmark::Initialize(&argc, argv);
   HeadlineRecorder recorder;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "audio/AudioManager.h"
 #include "common/GameMaths.h"
@@ -17,6 +18,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "packages/meshpaint/Paintable.h"
 
 namespace game {
 
@@ -325,6 +327,11 @@ void Enemy::ApplyDeadLook() {
     else if (!renderer->CompareTag(TagManager::TagEnemyFace))  // faces keep their colours
       SetAllSlots(*renderer, dead);
   }
+  // The dead materials carry no paint textures, so the splashes go with the living colours;
+  // the body pieces then take no more paint that nobody would see.
+  std::vector<packages::Paintable*> paintables;
+  gameObject().GetComponentsInChildren(paintables, /*includeInactive=*/true);
+  for (packages::Paintable* paintable : paintables) paintable->SetEnabled(false);
 }
 
 void Enemy::UpdateAnimator() {

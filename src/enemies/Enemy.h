@@ -146,7 +146,8 @@ class Enemy : public EnemyBase {
   virtual void UpdateAnimator();
 
  protected:
-  /// The corpse's look: hair dark grey, faces as they are, every other renderer dead.
+  /// The corpse's look: hair dark grey, faces as they are, every other renderer dead (its
+  /// paint goes with its colours); the body's Paintables are disabled.
   void ApplyDeadLook();
   /// The fall and death scream, at most one per kScreamCooldown seconds.
   void PlayFallSound();

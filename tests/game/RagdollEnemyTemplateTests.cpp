@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "ShippedEnemyTest.h"
+#include "common/PrefabManager.h"
 #include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyRagdoll.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "packages/meshpaint/Paintable.h"
+#include "packages/meshpaint/PaintableTexture.h"
 #include "packages/ragdoll/RagdollController.h"
 #include "weapons/Bullet.h"
 
@@ -138,6 +141,41 @@ TEST_F(RagdollEnemyTemplateTest, OneBodyModelShowsAndItsPiecesStayOnTheLimbs) {
   const Vector3 now = torso->position() - Limb("Spine").position();
   EXPECT_NEAR(now.magnitude(), offset.magnitude(), 0.01f) << "the torso piece keeps its distance to the spine";
   EXPECT_GT(engine::Quaternion::Angle(torso->rotation(), engine::Quaternion::Euler(0, 180, 0)), 30.0f) << "and lies with it";
+}
+
+TEST_F(RagdollEnemyTemplateTest, AShotSplashesPaintOnTheShownBodyModelUntilTheEnemyDies) {
+  PrefabManager* prefabs = PrefabManager::Instanse();  // the test level's
+  ASSERT_NE(prefabs, nullptr);
+  prefabs->prefabPaintExplosionSphere = Data().Template("paint/PaintExplosionSphere");
+  prefabs->prefabParticlePaintExplosion = Data().Template("paint/PaintSplash");
+  GameObject* bulletTemplate = Data().Template("bullets/PistolBullet");
+  ASSERT_NE(bulletTemplate, nullptr);
+  Frames(60);
+  auto torsoOf = [](GameObject& model) { return model.transform().Find("Torso")->gameObject().GetComponent<packages::PaintableTexture>(); };
+  auto shoot = [&] {
+    const Vector3 chest = Limb("Spine").position() + Vector3{0, 0.2f, 0};
+    GameObject* shot = world().Instantiate(*bulletTemplate, chest + Vector3{0, 0, -4}, engine::Quaternion::identity());
+    shot->GetComponent<Bullet>()->SetDirection({0, 0, 1});
+  };
+
+  shoot();
+  ASSERT_TRUE(FramesUntil([&] { return enemy->Health < 100; }, 30));
+  Frames(2);
+  for (const auto& model : enemy->enemyBodyModels) {
+    packages::PaintableTexture* torso = torsoOf(*model);
+    ASSERT_NE(torso, nullptr) << model->name;
+    if (model->activeSelf())
+      EXPECT_GT(torso->paintedFraction(), 0.0f) << "the shown torso takes the splash";
+    else
+      EXPECT_FALSE(torso->isPrepared()) << model->name << " is hidden and costs nothing";
+  }
+
+  enemy->Health = 0;
+  ASSERT_TRUE(FramesUntil([&] { return enemy->state == EnemyState::Die; }, 10));
+  std::vector<packages::Paintable*> paintables;
+  enemy->gameObject().GetComponentsInChildren(paintables, true);
+  ASSERT_FALSE(paintables.empty());
+  for (const packages::Paintable* p : paintables) EXPECT_FALSE(p->enabled()) << "a corpse takes no more paint";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "packages/meshpaint/HitBetween.h"
 #include "packages/meshpaint/HitNearby.h"
+#include "packages/meshpaint/PaintRelay.h"
 #include "packages/meshpaint/PaintCoverage.h"
 #include "packages/meshpaint/RegisterMeshpaint.h"
 #include "packages/meshpaint/SpherePainter.h"
@@ -209,6 +210,30 @@ TEST_F(PaintableTest, HitNearbyPaintsThePaintablesWithinReachOnItsLayers) {
   EXPECT_FALSE(PaintableOf(far).isActivated());
 }
 
+TEST_F(PaintableTest, ARelayHandsItsCollidersPaintToItsShownEnabledTargets) {
+  // A limb with the collider, and body pieces without colliders that the relay names; a
+  // Paintable of the collider's own would take the paint itself, relay or not.
+  GameObject* limb = world.CreateObject("Limb");
+  limb->AddComponent<BoxCollider>();
+  auto* relay = limb->AddComponent<PaintRelay>();
+  GameObject* shown = MakePaintable("Shown", box, 32, PaintableActivation::OnFirstPaint);
+  GameObject* hidden = MakePaintable("Hidden", box, 32, PaintableActivation::OnFirstPaint);
+  hidden->SetActive(false);
+  GameObject* disabled = MakePaintable("Disabled", box, 32, PaintableActivation::OnFirstPaint);
+  PaintableOf(disabled).SetEnabled(false);
+  relay->targets = {Ref<GameObject>(shown), Ref<GameObject>(hidden), Ref<GameObject>(disabled), Ref<GameObject>()};
+  GameObject* own = Crate("OwnPaintable", {0, 0, 3});
+  own->AddComponent<PaintRelay>()->targets = {Ref<GameObject>(hidden)};
+
+  MakeEmitter<HitNearby>({0.6f, 0, 0}, 0.5f);
+  MakeEmitter<HitNearby>({0.6f, 0, 3}, 0.5f);
+  Frames(1);
+  EXPECT_GT(TextureOf(shown).paintedFraction(), 0.0f);
+  EXPECT_FALSE(PaintableOf(hidden).isActivated());
+  EXPECT_FALSE(PaintableOf(disabled).isActivated());
+  EXPECT_GT(TextureOf(own).paintedFraction(), 0.0f);
+}
+
 TEST_F(PaintableTest, EmittersEmitEveryIntervalWhileAlive) {
   struct Case {
     float interval;
@@ -280,7 +305,7 @@ TEST_F(PaintableTest, PaintedFractionPerTextureAndForTheWorld) {
 
 TEST(MeshpaintRegistrationTest, ComponentsAreKnownByTheirDataNames) {
   RegisterMeshpaintComponents();
-  for (const char* name : {"Paintable", "PaintableTexture", "SpherePainter", "DecalPainter", "HitNearby", "HitBetween"}) {
+  for (const char* name : {"Paintable", "PaintableTexture", "SpherePainter", "DecalPainter", "HitNearby", "HitBetween", "PaintRelay"}) {
     const ComponentType* type = ComponentRegistry::Find(name);
     ASSERT_NE(type, nullptr) << name;
     EXPECT_FALSE(type->fields->empty()) << name;

@@ -6,8 +6,10 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "packages/meshpaint/PaintRelay.h"
 #include "packages/meshpaint/Paintable.h"
 #include "packages/meshpaint/Painter.h"
 
@@ -44,6 +46,23 @@ void HitEmitter::LateUpdate() {
   age_ += Time::deltaTime();
 }
 
+void HitEmitter::AddTargetsOf(const Collider& collider) {
+  // The nearest of the two up the collider's parents wins: a Paintable takes the paint
+  // itself, a relay hands it to its targets.
+  for (const Transform* t = &collider.transform(); t; t = t->parent()) {
+    const GameObject& object = t->gameObject();
+    if (Paintable* target = object.GetComponent<Paintable>()) {
+      if (target->enabled() && std::find(paintables_.begin(), paintables_.end(), target) == paintables_.end())
+        paintables_.push_back(target);
+      return;
+    }
+    if (const PaintRelay* relay = object.GetComponent<PaintRelay>()) {
+      relay->CollectTargets(paintables_);
+      return;
+    }
+  }
+}
+
 int HitEmitter::Emit() {
   painters_.clear();
   gameObject().GetComponents<Painter>(painters_);
@@ -54,11 +73,7 @@ int HitEmitter::Emit() {
 
   Physics::OverlapSphere(point, reach, overlaps_, layerMask_, QueryTriggers::Ignore);
   paintables_.clear();
-  for (Collider* collider : overlaps_) {
-    Paintable* target = collider->gameObject().GetComponentInParent<Paintable>();
-    if (target && std::find(paintables_.begin(), paintables_.end(), target) == paintables_.end())
-      paintables_.push_back(target);
-  }
+  for (Collider* collider : overlaps_) AddTargetsOf(*collider);
   for (Paintable* target : paintables_)
     for (const Painter* painter : painters_) painter->Paint(*target, point, direction);
   return static_cast<int>(paintables_.size());

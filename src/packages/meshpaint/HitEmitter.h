@@ -1,7 +1,8 @@
 // Base of the hit emitters (HitNearby, HitBetween): every interval seconds while its
 // object lives, an emitter finds a point to paint at, and every painter of its object
 // (SpherePainter, DecalPainter) paints every Paintable whose colliders on the emitter's
-// layers lie within the painter's reach of that point.
+// layers lie within the painter's reach of that point (or, for colliders under a PaintRelay
+// rather than a Paintable, the relay's targets). A disabled Paintable takes no paint.
 //
 //   { "type": "HitNearby", "interval": 0.05, "layers": ["UncoloredSurface"] }
 //
@@ -55,6 +56,9 @@ class HitEmitter : public engine::Component {
   virtual bool FindPoint(float reach, engine::Vector3& point, engine::Vector3& direction) = 0;
 
  private:
+  /// Adds the paintables that collider's paint goes to (its own, or its relay's targets).
+  void AddTargetsOf(const engine::Collider& collider);
+
   uint32_t layerMask_ = 0;
   double age_ = 0;       // scaled seconds since the first LateUpdate
   double nextEmit_ = 0;  // age of the next emission

@@ -5,6 +5,7 @@
 #include "packages/meshpaint/DecalPainter.h"
 #include "packages/meshpaint/HitBetween.h"
 #include "packages/meshpaint/HitNearby.h"
+#include "packages/meshpaint/PaintRelay.h"
 #include "packages/meshpaint/Paintable.h"
 #include "packages/meshpaint/PaintableTexture.h"
 #include "packages/meshpaint/SpherePainter.h"
@@ -18,6 +19,7 @@ void RegisterMeshpaintComponents() {
   engine::ComponentRegistry::Register<DecalPainter>("DecalPainter");
   engine::ComponentRegistry::Register<HitNearby>("HitNearby");
   engine::ComponentRegistry::Register<HitBetween>("HitBetween");
+  engine::ComponentRegistry::Register<PaintRelay>("PaintRelay");
 }
 
 }  // namespace packages
