@@ -33,6 +33,8 @@
 #include "paint/TriggerMaterialSwitcher.h"
 #include "paint/UVCreator.h"
 #include "player/Player.h"
+#include "player/Swipe.h"
+#include "player/Zoom.h"
 #include "traps/ActivateBrittleParts.h"
 #include "traps/Breakable.h"
 #include "traps/CollideExplosion.h"
@@ -168,6 +170,9 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<StopParticles>("StopParticles");
   ComponentRegistry::Register<DisableOnStart>("DisableOnStart");
   ComponentRegistry::Register<StopObjectAnim>("StopObjectAnim");
+  // Touch gestures.
+  ComponentRegistry::Register<Swipe>("Swipe");
+  ComponentRegistry::Register<Zoom>("Zoom");
   // Audio.
   ComponentRegistry::Register<AudioManager>("AudioManager");
   ComponentRegistry::Register<PlaySound>("PlaySound");
