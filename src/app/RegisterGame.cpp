@@ -6,6 +6,9 @@
 #include "common/ProjectSettings.h"
 #include "common/Waypoint.h"
 #include "effects/EffectHelpers.h"
+#include "effects/FPS.h"
+#include "effects/RandomMaterials.h"
+#include "effects/RandomTransform.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBehaviour.h"
 #include "enemies/EnemyBigBoss.h"
@@ -173,6 +176,10 @@ void RegisterGameComponents() {
   // Touch gestures.
   ComponentRegistry::Register<Swipe>("Swipe");
   ComponentRegistry::Register<Zoom>("Zoom");
+  // Randomizers and test scripts.
+  ComponentRegistry::Register<RandomMaterials>("RandomMaterials");
+  ComponentRegistry::Register<RandomTransform>("RandomTransform");
+  ComponentRegistry::Register<FPS>("FPS");
   // Audio.
   ComponentRegistry::Register<AudioManager>("AudioManager");
   ComponentRegistry::Register<PlaySound>("PlaySound");
