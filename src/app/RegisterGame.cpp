@@ -7,6 +7,7 @@
 #include "common/Waypoint.h"
 #include "effects/EffectHelpers.h"
 #include "effects/FPS.h"
+#include "effects/MeshSimplifierTest.h"
 #include "effects/RandomMaterials.h"
 #include "effects/RandomTransform.h"
 #include "enemies/Enemy.h"
@@ -180,6 +181,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<RandomMaterials>("RandomMaterials");
   ComponentRegistry::Register<RandomTransform>("RandomTransform");
   ComponentRegistry::Register<FPS>("FPS");
+  ComponentRegistry::Register<MeshSimplifierTest>("MeshSimplifierTest");
   // Audio.
   ComponentRegistry::Register<AudioManager>("AudioManager");
   ComponentRegistry::Register<PlaySound>("PlaySound");

@@ -5,6 +5,7 @@
 
 #include "GameTestWorld.h"
 #include "effects/FPS.h"
+#include "effects/MeshSimplifierTest.h"
 #include "effects/RandomMaterials.h"
 #include "effects/RandomTransform.h"
 #include "engine/core/Time.h"
@@ -126,6 +127,36 @@ TEST_F(RandomizerTest, FpsWithoutALabelStillCounts) {
   auto* fps = world().CreateObject("FrameRate")->AddComponent<FPS>();
   for (int i = 0; i < 5; ++i) world_->Step(1.0 / 20);
   EXPECT_EQ(fps->avgFrameRate, 20);
+}
+
+TEST_F(RandomizerTest, MeshSimplifierTestReplacesOnlyItsOwnMeshOnRequest) {
+  auto sphere = std::make_shared<engine::Mesh>(engine::Mesh::Sphere(32));
+  auto* other = world().CreateObject("Twin")->AddComponent<engine::MeshRenderer>();
+  other->mesh = sphere;
+  GameObject* o = world().CreateObject("Simplified");
+  auto* holder = o->AddComponent<engine::MeshRenderer>();
+  holder->mesh = sphere;
+  auto* test = o->AddComponent<MeshSimplifierTest>();
+  Frames(2);
+  EXPECT_EQ(holder->mesh, sphere) << "nothing happens until asked";
+
+  std::vector<int> triangles;
+  for (int request = 0; request < 2; ++request) {
+    test->activate = true;
+    Frames(1);
+    EXPECT_FALSE(test->activate);
+    triangles.push_back(holder->mesh->triangleCount());
+  }
+  EXPECT_LT(triangles[0], sphere->triangleCount() * 0.6f);
+  EXPECT_LT(triangles[1], triangles[0] * 0.6f) << "a second request simplifies the simplified mesh";
+  EXPECT_EQ(other->mesh, sphere);
+  EXPECT_EQ(other->mesh->triangleCount(), engine::Mesh::Sphere(32).triangleCount());
+
+  // Nothing to simplify: a clear line, nothing breaks.
+  auto* bare = world().CreateObject("Bare")->AddComponent<MeshSimplifierTest>();
+  bare->activate = true;
+  Frames(1);
+  EXPECT_FALSE(bare->activate);
 }
 
 }  // namespace
