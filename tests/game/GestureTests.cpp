@@ -1,6 +1,7 @@
 // Swipe and pinch queries on scripted touches.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -83,7 +84,7 @@ TEST_F(GestureTest, SwipeGeometryAtItsEnd) {
     EXPECT_EQ(Swipe::Vector(), c.move);
     EXPECT_EQ(Swipe::IsVertical(), c.vertical) << c.move.x << "," << c.move.y;
     EXPECT_EQ(Swipe::IsHorizontal(), c.horizontal) << c.move.x << "," << c.move.y;
-    // The finger lifts where its last move ended; the move before covered half the way.
+    // The finger lifts where its last move ended.
     EXPECT_EQ(Swipe::VectorLastFrame(), Vector2::zero());
     EXPECT_NEAR(Swipe::Time(), 2 * kFrame, 1e-5);
     Frames(1);
