@@ -6,6 +6,10 @@
 #include "common/ProjectSettings.h"
 #include "common/Waypoint.h"
 #include "effects/EffectHelpers.h"
+#include "effects/FPS.h"
+#include "effects/MeshSimplifierTest.h"
+#include "effects/RandomMaterials.h"
+#include "effects/RandomTransform.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBehaviour.h"
 #include "enemies/EnemyBigBoss.h"
@@ -34,6 +38,8 @@
 #include "paint/TriggerMaterialSwitcher.h"
 #include "paint/UVCreator.h"
 #include "player/Player.h"
+#include "player/Swipe.h"
+#include "player/Zoom.h"
 #include "traps/ActivateBrittleParts.h"
 #include "traps/Breakable.h"
 #include "traps/CollideExplosion.h"
@@ -170,6 +176,14 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<StopParticles>("StopParticles");
   ComponentRegistry::Register<DisableOnStart>("DisableOnStart");
   ComponentRegistry::Register<StopObjectAnim>("StopObjectAnim");
+  // Touch gestures.
+  ComponentRegistry::Register<Swipe>("Swipe");
+  ComponentRegistry::Register<Zoom>("Zoom");
+  // Randomizers and test scripts.
+  ComponentRegistry::Register<RandomMaterials>("RandomMaterials");
+  ComponentRegistry::Register<RandomTransform>("RandomTransform");
+  ComponentRegistry::Register<FPS>("FPS");
+  ComponentRegistry::Register<MeshSimplifierTest>("MeshSimplifierTest");
   // Audio.
   ComponentRegistry::Register<AudioManager>("AudioManager");
   ComponentRegistry::Register<PlaySound>("PlaySound");

@@ -246,6 +246,49 @@ TEST_F(InputTest, ScriptedPointerPlaysItsTimelineFrameByFrame) {
   EXPECT_TRUE(script.idle());
 }
 
+TEST_F(InputTest, ScriptedFingersPlayTheirTimelinesSideBySide) {
+  // A pinch: two fingers touch down in the same frame and move apart together; the first
+  // one drives the primary pointer, the second shows only in the touch list.
+  ScriptedPointer& thumb = ScriptedPointer::Finger(world, 0);
+  ScriptedPointer& index = ScriptedPointer::Finger(world, 1);
+  EXPECT_EQ(&ScriptedPointer::Finger(world, 1), &index);
+  EXPECT_NE(&ScriptedPointer::Of(world), &thumb);
+  thumb.Drag({100, 0}, {80, 0}, 2);
+  index.Wait(1).Drag({200, 0}, {220, 0}, 1);
+  struct Expect {
+    std::vector<float> x;  // touch positions in the list's order
+    std::vector<TouchPhase> phases;
+    int primary;
+  };
+  using P = TouchPhase;
+  const Expect frames[] = {
+      {{100}, {P::Began}, 0},
+      {{90, 200}, {P::Moved, P::Began}, 0},
+      {{80, 220}, {P::Moved, P::Moved}, 0},
+      {{80, 220}, {P::Ended, P::Ended}, -1},
+  };
+  for (const Expect& e : frames) {
+    Step();
+    std::vector<float> x;
+    std::vector<P> phases;
+    for (const Touch& t : input.touches()) {
+      x.push_back(t.position.x);
+      phases.push_back(t.phase);
+    }
+    EXPECT_EQ(x, e.x) << "frame " << Time::frameCount();
+    EXPECT_EQ(phases, e.phases) << "frame " << Time::frameCount();
+    EXPECT_EQ(input.primaryFingerId(), e.primary) << "frame " << Time::frameCount();
+  }
+  EXPECT_TRUE(thumb.idle() && index.idle());
+
+  // A scripted finger keeps its finger.
+  index.SetTouchMode(false);
+  index.Tap({5, 5});
+  Step();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+}
+
 TEST_F(InputTest, CancelAllReleasesEverythingAsCancellations) {
   script.Press({10, 10});
   input.QueueTouch(1, TouchPhase::Began, {20, 20});

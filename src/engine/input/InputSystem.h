@@ -69,6 +69,9 @@ class InputSystem : public EngineSystem {
   InputSource& AddSource(std::unique_ptr<InputSource> source);
   template <class S>
   S* GetSource() const;
+  /// The first source of type S for which pred(const S&) holds, or nullptr.
+  template <class S, class Pred>
+  S* FindSource(Pred pred) const;
 
   // --- this frame's state (what Input and Pointer read) ---
   bool buttonDown(int button) const { return Valid(button) && buttons_[button].down; }
@@ -135,8 +138,13 @@ class InputSystem : public EngineSystem {
 
 template <class S>
 S* InputSystem::GetSource() const {
+  return FindSource<S>([](const S&) { return true; });
+}
+
+template <class S, class Pred>
+S* InputSystem::FindSource(Pred pred) const {
   for (const auto& s : sources_)
-    if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+    if (auto* typed = dynamic_cast<S*>(s.get()); typed && pred(*typed)) return typed;
   return nullptr;
 }
 

@@ -8,8 +8,21 @@ namespace engine {
 
 ScriptedPointer& ScriptedPointer::Of(World& world) {
   InputSystem& input = InputSystem::Of(world);
-  if (auto* existing = input.GetSource<ScriptedPointer>()) return *existing;
+  auto isPlain = [](const ScriptedPointer& p) { return !p.dedicatedFinger_; };
+  if (auto* existing = input.FindSource<ScriptedPointer>(isPlain)) return *existing;
   return static_cast<ScriptedPointer&>(input.AddSource(std::make_unique<ScriptedPointer>()));
+}
+
+ScriptedPointer& ScriptedPointer::Finger(World& world, int fingerId) {
+  InputSystem& input = InputSystem::Of(world);
+  fingerId = std::max(0, fingerId);
+  auto isThatFinger = [fingerId](const ScriptedPointer& p) { return p.dedicatedFinger_ && p.fingerId_ == fingerId; };
+  if (auto* existing = input.FindSource<ScriptedPointer>(isThatFinger)) return *existing;
+  auto finger = std::make_unique<ScriptedPointer>();
+  finger->asTouch_ = true;
+  finger->fingerId_ = fingerId;
+  finger->dedicatedFinger_ = true;
+  return static_cast<ScriptedPointer&>(input.AddSource(std::move(finger)));
 }
 
 ScriptedPointer& ScriptedPointer::Append(std::initializer_list<Action> actions) {
@@ -46,6 +59,10 @@ ScriptedPointer& ScriptedPointer::Wait(int frames) {
 }
 
 void ScriptedPointer::SetTouchMode(bool asTouch, int fingerId) {
+  if (dedicatedFinger_) {
+    Log::Warning(engine::LogCategory::Input, "ScriptedPointer: a scripted finger keeps its finger id ", fingerId_);
+    return;
+  }
   if (down_) Log::Warning(engine::LogCategory::Input, "ScriptedPointer: input mode changed while the pointer is down");
   asTouch_ = asTouch;
   fingerId_ = std::max(0, fingerId);

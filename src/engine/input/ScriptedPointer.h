@@ -11,6 +11,11 @@
 // the first queued frame plays in the next input phase. Positions are screen pixels,
 // origin bottom-left. By default the script drives mouse button 0; SetTouchMode makes it
 // drive one finger instead (the same primary pointer, through the touch path).
+// Multi-touch gestures use more scripted fingers, each with its own timeline, all played
+// in the same input phases:
+//
+//   ScriptedPointer::Finger(world, 0).Drag({500, 800}, {450, 800}, 10);  // a pinch
+//   ScriptedPointer::Finger(world, 1).Drag({600, 800}, {650, 800}, 10);
 // Deterministic: the same script gives the same input, frame by frame.
 #pragma once
 
@@ -26,6 +31,9 @@ class ScriptedPointer : public InputSource {
   /// The world's scripted pointer, created on first use (owned by its InputSystem, which
   /// is created too when missing).
   static ScriptedPointer& Of(World& world);
+  /// The world's scripted finger fingerId (>= 0; negative ids count as 0), created on
+  /// first use and always in touch mode. It is a pointer of its own, apart from Of(world).
+  static ScriptedPointer& Finger(World& world, int fingerId);
 
   /// Down at pos (1 frame).
   ScriptedPointer& Press(Vector2 pos);
@@ -53,6 +61,8 @@ class ScriptedPointer : public InputSource {
   int pendingFrames() const { return static_cast<int>(frames_.size()); }
   /// Drive finger fingerId (true) or mouse button 0 (false, the default). Applies to the
   /// frames played from now on; switch while the pointer is up.
+  /// A scripted finger (from Finger) keeps its touch mode and finger id: this is ignored
+  /// with a warning.
   void SetTouchMode(bool asTouch, int fingerId = 0);
 
   void Poll(InputSystem& input) override;
@@ -73,6 +83,7 @@ class ScriptedPointer : public InputSource {
   bool asTouch_ = false;
   int fingerId_ = 0;
   bool down_ = false;  // as played so far
+  bool dedicatedFinger_ = false;  // made by Finger: its mode and id are fixed
 };
 
 }  // namespace engine
