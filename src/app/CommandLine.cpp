@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -21,6 +22,15 @@ template <class T>
 bool ParseInteger(const std::string& s, T& out) {
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+// A scene name as data files spell asset names: letters, digits, "_-. /", not starting
+// with "-" (a negative index is no name).
+bool IsLevelName(const std::string& s) {
+  if (s.empty() || s.size() > 100 || s[0] == '-') return false;
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == ' ' || c == '/';
+  });
 }
 
 bool ParseNumber(const std::string& s, double& out) {
@@ -113,7 +123,8 @@ const std::vector<Flag>& Flags() {
          return std::string();
        }},
       {"autoplay", "[MODE]",
-       "play by itself: tap start, shoot the nearest enemy (else paint the ground ahead), tap next (MODE tap, the default); idle never shoots", true,
+       "play by itself: tap start, shoot a trap among enemies or the nearest enemy (else paint the ground ahead), wake a "
+       "boss's tower, tap next (MODE tap, the default); idle never shoots", true,
        [](Options& o, const std::string& v) {
          if (v.empty() || v == "tap") {
            o.autoplay = "tap";
@@ -122,6 +133,18 @@ const std::vector<Flag>& Flags() {
          } else {
            return Expected("autoplay", "tap or idle", v);
          }
+         return std::string();
+       }},
+      {"level", "N",
+       "start at campaign level N (an index from 0, or a level's scene name); the account moves there, past the "
+       "end of the list a random level is played",
+       false,
+       [](Options& o, const std::string& v) {
+         int index = 0;
+         const bool isIndex = ParseInteger(v, index);
+         if (isIndex ? (index < 0 || index > kMaxLevels) : !IsLevelName(v))
+           return Expected("level", "an index 0-1000000 or a level's scene name", v);
+         o.level = v;
          return std::string();
        }},
       {"levels", "K", "stop after K finished levels", false,

@@ -23,6 +23,7 @@ struct Options {
   std::string logLevel = "info";
   std::string autoplay;       // "": off; "tap": taps start and next; "idle": taps only those
   int levels = -1;            // stop after this many finished levels (-1: no limit)
+  std::string level;          // --level: a list index ("0", "4") or a level's scene name; empty: the saved one
   double stallSeconds = 120;  // headless: end with exit 1 after a level made no progress this long (game time); 0: never
   std::string analyticsUrl;   // collector for the analytics queue; empty: keep events queued
   int windowWidth = 540;      // window size in window units (portrait phone by default)

@@ -27,8 +27,9 @@ int RunValidate(const Options& options) {
 
 int RunHeadless(const Options& options) {
   Session::StartUp(options);
-  std::unique_ptr<Session> session = Session::Open(options);
-  if (!session) return 1;
+  int failure = 1;
+  std::unique_ptr<Session> session = Session::Open(options, {}, &failure);
+  if (!session) return failure;
   engine::World& world = session->world();
 
   const double frameTime = 1.0 / options.fps;

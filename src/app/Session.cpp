@@ -1,7 +1,7 @@
 #include "app/Session.h"
 
-#include "engine/audio/AudioSystem.h"
-
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -10,10 +10,12 @@
 
 #include "app/Registration.h"
 #include "app/Runner.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/UISystem.h"
+#include "game/GameManager.h"
 #include "packages/analytics/Analytics.h"
 
 namespace app {
@@ -60,7 +62,8 @@ Session::Session(const Options& options)
   world_.sceneLoadFailed.AddListener([this](const std::string&) { sceneFailed_ = true; });
 }
 
-std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& addBackEnds) {
+std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& addBackEnds, int* exitCode) {
+  if (exitCode) *exitCode = 1;
   std::unique_ptr<Session> s(new Session(options));
   if (auto settings = s->loader_.LoadProjectSettings(); !settings) {
     for (const engine::LoadError& e : settings.error()) engine::Log::Error(engine::LogCategory::Data, e.ToString());
@@ -75,9 +78,37 @@ std::unique_ptr<Session> Session::Open(const Options& options, const BackEnds& a
   if (addBackEnds) addBackEnds(s->world_, s->loader_.assets());
   std::string scene = options.scene.empty() ? kStartupScene : options.scene;
   if (!s->world_.LoadSceneNow(scene)) return nullptr;
+  if (!options.level.empty() && !RequestLevel(options.level)) {
+    if (exitCode) *exitCode = 2;
+    return nullptr;
+  }
   if (!autoplay.empty())
     s->player_ = std::make_unique<Autoplayer>(s->world_, s->report_, s->levels_, /*shoot=*/autoplay != "idle");
   return s;
+}
+
+bool Session::RequestLevel(const std::string& level) {
+  game::GameManager* gm = game::GameManager::Instanse();
+  if (!gm) {
+    engine::Log::Error(engine::LogCategory::App, "--level ", level, ": the scene has no game manager to start a level");
+    return false;
+  }
+  int index = -1;
+  const auto [end, ec] = std::from_chars(level.data(), level.data() + level.size(), index);
+  if (ec != std::errc() || end != level.data() + level.size()) {
+    const auto& list = gm->levels;
+    const auto named = std::find_if(list.begin(), list.end(), [&](const game::SceneLevel& l) { return l.Name == level; });
+    if (named == list.end()) {
+      std::string names;
+      for (const game::SceneLevel& l : list) names += (names.empty() ? "" : ", ") + l.Name;
+      engine::Log::Error(engine::LogCategory::App, "--level ", level, ": the campaign has no level of that name (it has ",
+                         names.empty() ? std::string("none") : names, ")");
+      return false;
+    }
+    index = static_cast<int>(named - list.begin());
+  }
+  gm->requestedLevel = index;
+  return true;
 }
 
 bool Session::BeforeFrame() {

@@ -38,9 +38,13 @@ class Session {
   /// opening a window too, so its messages reach the log file.
   static void StartUp(const Options& options);
   /// Builds the world for options (seed, data folder, scene), adds the UI system, the
-  /// scripted pointer when autoplaying, then addBackEnds, and opens the scene. nullptr
-  /// when the project settings or the scene cannot be loaded (logged). Call StartUp first.
-  static std::unique_ptr<Session> Open(const Options& options, const BackEnds& addBackEnds = {});
+  /// scripted pointer when autoplaying, then addBackEnds, opens the scene and hands the
+  /// game manager the --level asked for. nullptr when the project settings or the scene
+  /// cannot be loaded, or --level names no level of the campaign (logged); exitCode, when
+  /// given, then says how the run should end: 2 for the bad --level, else 1. Call StartUp
+  /// first.
+  static std::unique_ptr<Session> Open(const Options& options, const BackEnds& addBackEnds = {},
+                                       int* exitCode = nullptr);
 
   engine::World& world() { return world_; }
 
@@ -64,6 +68,9 @@ class Session {
   void PrintSummary(const Options& options, int64_t frames, double fps);
 
  private:
+  /// Hands the game manager --level's index, or the index of the level of that name;
+  /// false (logged) when there is no manager or no level of that name.
+  static bool RequestLevel(const std::string& level);
   Session(const Options& options);
 
   engine::World world_;

@@ -62,8 +62,9 @@ int RunWindowed(const Options& options) {
     engine::Log::Error("Window: ", error);  // general: read as "[error] Window: ..." by scripts and tests
     return 1;
   }
-  std::unique_ptr<Session> session = Session::Open(options, AddRenderers);
-  if (!session) return 1;
+  int failure = 1;
+  std::unique_ptr<Session> session = Session::Open(options, AddRenderers, &failure);
+  if (!session) return failure;
   engine::World& world = session->world();
 
   const int64_t captureFrame = capture ? (options.frames > 0 ? options.frames : kScreenshotFrames) : -1;

@@ -30,6 +30,10 @@ void GameManager::Awake() {
 void GameManager::Start() {
   if (Instanse() != this) return;  // a duplicate, gone at the end of the frame
   LoadGame();
+  if (requestedLevel >= 0 && playerAccount) {
+    playerAccount->level = std::min(requestedLevel, PlayerAccount::kMaxLevel);
+    SaveGame();
+  }
   packages::Analytics::SendInBackground();  // what earlier runs left queued
   gameObject().world().sceneLoaded.AddListener(this, &GameManager::OnSceneLoaded);
   if (testLevel) {

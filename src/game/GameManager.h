@@ -57,6 +57,10 @@ class GameManager : public engine::Component {
   engine::Ref<GameLevel> gameLevel;
   std::unique_ptr<PlayerAccount> playerAccount;  // the one account of the run
   int32_t currentLevelNumber = 0;
+  /// A level asked for from outside the game (the command line's --level), set before the
+  /// manager's first frame: the account moves there (and is saved) before the first load.
+  /// -1: none.
+  int32_t requestedLevel = -1;
   float previousTimeSpeed = 1;
 
   void StartLevel();

@@ -173,6 +173,33 @@ TEST(Binary, ValidateReportsBossLevelPiecesThatCannotWork) {
   EXPECT_EQ(out.find("BigBoss.json: /BigBoss: EnemyBigBoss: no face: its expression never changes;"), std::string::npos);
 }
 
+// --level opens a campaign level by index or by name, moving the saved account there; a
+// name the campaign lacks ends the run at once with exit 2, the save untouched.
+TEST(Binary, LevelFlagStartsAtAnIndexOrANamedLevel) {
+  struct Case {
+    const char* level;
+    int exitCode;
+    const char* scene;  // the level played, or what the error says
+  };
+  for (const Case& c : {Case{"2", 0, "Level03"}, Case{"Level01", 0, "Level01"},
+                        Case{"Nowhere", 2, "--level Nowhere: the campaign has no level of that name"}}) {
+    SCOPED_TRACE(c.level);
+    TempDir prefs;
+    auto r = RunSplashrush(std::string("--headless --autoplay --levels 1 --level ") + c.level + " --prefs '" +
+                           prefs.path().string() + "'");
+    ASSERT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (c.exitCode != 0) {
+      EXPECT_NE(r.err.find(c.scene), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(prefs.path() / "prefs.json"));
+      continue;
+    }
+    auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0]["scene"], c.scene);
+    EXPECT_EQ(lines[0]["result"], "win");
+  }
+}
+
 TEST(Binary, AutoplayWinsTwoLevelsAndKeepsAccountAndAnalytics) {
   TempDir prefs;
   auto r = RunSplashrush("--headless --autoplay --levels 2 --prefs '" + prefs.path().string() + "'");

@@ -36,6 +36,9 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
       // A huge time would overflow the frame count and turn the limit off.
       {{"--seconds", "1e300"}, "--seconds: expected at most 10000000 (about 115 days), got '1e300'"},
       {{"--levels", "99999999999"}, "--levels: expected a whole number 1-1000000"},
+      {{"--level", "-1"}, "--level: expected an index 0-1000000 or a level's scene name, got '-1'"},
+      {{"--level", "1000001"}, "--level: expected an index 0-1000000 or a level's scene name"},
+      {{"--level", "Level01;rm"}, "--level: expected an index 0-1000000 or a level's scene name"},
       // A value left out is not taken from the next option.
       {{"--prefs", "--autoplay"}, "--prefs needs a value DIR, got the option '--autoplay'"},
       {{"--analytics-url", "http://"}, "--analytics-url: expected an http:// or https:// address"},
@@ -47,6 +50,11 @@ TEST(CommandLine, RejectsBadInputWithAClearMessage) {
     auto r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.message), std::string::npos) << "args[0]=" << c.args[0] << " error=" << r.error;
   }
+}
+
+TEST(CommandLine, TakesALevelByIndexOrByName) {
+  for (const char* level : {"0", "12", "Level05", "bosses/Boss 01"})
+    EXPECT_EQ(ParseCommandLine({"--level", level}).options.level, level) << level;
 }
 
 TEST(CommandLine, AcceptsCollectorAddresses) {
@@ -61,7 +69,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
   std::string help = app::HelpText();
   for (const char* flag : {"--help", "--headless", "--demo", "--validate", "--scene", "--seconds", "--frames",
                            "--seed", "--fps", "--data", "--prefs", "--log-level", "--window", "--screenshot",
-                           "--stats"})
+                           "--stats", "--level", "--levels"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
