@@ -1,5 +1,7 @@
 #include "app/Registration.h"
 
+#include <filesystem>
+
 #include "app/RegisterGame.h"
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/RegisterAudio.h"
@@ -15,6 +17,7 @@
 #include "packages/ragdoll/RegisterRagdoll.h"
 #include "packages/vcam/RegisterVcam.h"
 #include "enemies/EnemyDataCheck.h"
+#include "game/SceneDataCheck.h"
 #include "paint/PaintDataCheck.h"
 #include "traps/TrapDataCheck.h"
 
@@ -22,22 +25,31 @@ namespace app {
 namespace {
 
 // The game's own checks of templates and scenes, beside the engine's (which report files
-// that do not load: those are skipped here).
+// that do not load: those are skipped here). Every tree of a file is walked by each
+// per-tree check; a scene is also checked as a whole.
+void CheckTree(engine::GameObject& root, const std::string& file, bool isScene, engine::LoadErrors& problems) {
+  game::CheckPaintData(root, file, problems);
+  game::CheckTrapData(root, file, problems);
+  game::CheckEnemyData(root, file, isScene, problems);
+}
+
 void RegisterGameDataChecks() {
   using engine::DataLoader, engine::DataPaths, engine::LoadErrors;
   engine::Validator::RegisterKind("templates", ".json", [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
-    if (auto root = loader.GetTemplate(name)) game::CheckPaintData(**root, DataPaths::DisplayName("templates", name, ".json"), problems);
-    if (auto root = loader.GetTemplate(name)) game::CheckTrapData(**root, DataPaths::DisplayName("templates", name, ".json"), problems);
     if (auto root = loader.GetTemplate(name))
-      game::CheckEnemyData(**root, DataPaths::DisplayName("templates", name, ".json"), /*isScene=*/false, problems);
+      CheckTree(**root, DataPaths::DisplayName("templates", name, ".json"), /*isScene=*/false, problems);
   });
   engine::Validator::RegisterKind("scenes", ".json", [](DataLoader& loader, const std::string& name, LoadErrors& problems) {
     auto roots = loader.LoadScene(name);
     if (!roots) return;
+    const std::string file = DataPaths::DisplayName("scenes", name, ".json");
+    auto sceneExists = [&loader](const std::string& scene) {
+      auto path = loader.paths().Resolve("scenes", scene, ".json");
+      return path && std::filesystem::is_regular_file(*path);
+    };
+    game::CheckSceneData(*roots, file, sceneExists, problems);
     for (engine::GameObject* root : *roots) {
-      game::CheckPaintData(*root, DataPaths::DisplayName("scenes", name, ".json"), problems);
-      game::CheckTrapData(*root, DataPaths::DisplayName("scenes", name, ".json"), problems);
-      game::CheckEnemyData(*root, DataPaths::DisplayName("scenes", name, ".json"), /*isScene=*/true, problems);
+      CheckTree(*root, file, /*isScene=*/true, problems);
       engine::World::Current().DeleteDormant(root);
     }
   });

@@ -1,0 +1,96 @@
+#include "game/SceneDataCheck.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "audio/AudioManager.h"
+#include "common/PrefabManager.h"
+#include "common/ProjectSettings.h"
+#include "common/Waypoint.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/GameManager.h"
+#include "level/GameLevel.h"
+
+namespace game {
+namespace {
+
+// Beyond these a level is as good as stuck: an hour's wait, or a leg slower than that.
+constexpr float kMaxWaitSeconds = 3600;
+constexpr float kMaxLegSeconds = 3600;
+constexpr float kMinSpeed = 0.01f, kMaxSpeed = 1000;
+
+std::string Number(float v) {
+  std::ostringstream o;
+  o << v;
+  return o.str();
+}
+
+class SceneChecker {
+ public:
+  SceneChecker(const std::string& file, const std::function<bool(const std::string&)>& sceneExists,
+               engine::LoadErrors& problems)
+      : file_(file), sceneExists_(sceneExists), problems_(problems) {}
+
+  void Walk(engine::GameObject& o, const std::string& parentPath) {
+    const std::string path = parentPath + "/" + o.name;
+    CountSingleton<GameManager>(o, path, "GameManager");
+    CountSingleton<GameLevel>(o, path, "GameLevel");
+    CountSingleton<ProjectSettings>(o, path, "ProjectSettings");
+    CountSingleton<PrefabManager>(o, path, "PrefabManager");
+    CountSingleton<AudioManager>(o, path, "AudioManager");
+    if (auto* gm = o.GetComponent<GameManager>()) CheckLevelList(*gm, path);
+    if (auto* w = o.GetComponent<Waypoint>()) CheckWaypoint(*w, path);
+    for (engine::Transform* child : o.transform().children()) Walk(child->gameObject(), path);
+  }
+
+ private:
+  template <class T>
+  void CountSingleton(engine::GameObject& o, const std::string& path, const char* type) {
+    if (!o.GetComponent<T>()) return;
+    auto [first, added] = firstOf_.emplace(type, path);
+    if (!added)
+      Add(path, std::string("a second ") + type + " (the first is on " + first->second +
+                    "): the game uses one, and the second stops the run or is ignored");
+  }
+
+  void CheckLevelList(const GameManager& gm, const std::string& path) {
+    if (gm.levels.empty()) Add(path, "GameManager has an empty level list: no level can be played");
+    for (size_t i = 0; i < gm.levels.size(); ++i) {
+      const std::string& name = gm.levels[i].Name;
+      const std::string entry = "GameManager levels/" + std::to_string(i);
+      if (name.empty()) Add(path, entry + " has no scene name");
+      else if (!sceneExists_(name)) Add(path, entry + " names scene \"" + name + "\", which does not exist");
+    }
+  }
+
+  void CheckWaypoint(const Waypoint& w, const std::string& path) {
+    if (!std::isfinite(w.waitTime) || w.waitTime < 0 || w.waitTime > kMaxWaitSeconds)
+      Add(path, "Waypoint waitTime " + Number(w.waitTime) + " s must be 0-" + Number(kMaxWaitSeconds));
+    const float v = w.finishValue;
+    if (w.finishType == WaypointFinishType::CustomTime && !(std::isfinite(v) && v > 0 && v <= kMaxLegSeconds))
+      Add(path, "Waypoint finishValue " + Number(v) + " s (CustomTime) must be above 0 and at most " +
+                    Number(kMaxLegSeconds));
+    if (w.finishType == WaypointFinishType::CustomSpeed && !(std::isfinite(v) && v >= kMinSpeed && v <= kMaxSpeed))
+      Add(path, "Waypoint finishValue " + Number(v) + " units/s (CustomSpeed) must be " + Number(kMinSpeed) + "-" +
+                    Number(kMaxSpeed));
+  }
+
+  void Add(const std::string& path, std::string message) { problems_.Add({file_, path, std::move(message)}); }
+
+  const std::string& file_;
+  const std::function<bool(const std::string&)>& sceneExists_;
+  engine::LoadErrors& problems_;
+  std::map<std::string, std::string> firstOf_;  // singleton type -> where the first one is
+};
+
+}  // namespace
+
+void CheckSceneData(const std::vector<engine::GameObject*>& roots, const std::string& file,
+                    const std::function<bool(const std::string&)>& sceneExists, engine::LoadErrors& problems) {
+  SceneChecker checker(file, sceneExists, problems);
+  for (engine::GameObject* root : roots) checker.Walk(*root, "");
+}
+
+}  // namespace game
