@@ -38,7 +38,7 @@ struct Whole {
 /// Each corner once: the half's hull.
 std::vector<Vector3> HullPoints(const Mesh& mesh) {
   std::vector<Vector3> points = mesh.positions;
-  auto key = [](Vector3 p) { return std::tie(p.x, p.y, p.z); };
+  auto key = [](Vector3 p) { return std::make_tuple(p.x, p.y, p.z); };
   std::sort(points.begin(), points.end(), [&](Vector3 a, Vector3 b) { return key(a) < key(b); });
   points.erase(std::unique(points.begin(), points.end(), [&](Vector3 a, Vector3 b) { return key(a) == key(b); }),
                points.end());
