@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <random>
-#include <tuple>
 #include <utility>
+
+#include "packages/slicing/PlaneCut.h"
 
 namespace packages {
 namespace {
@@ -14,14 +14,9 @@ using engine::Mesh;
 using engine::Vector2;
 using engine::Vector3;
 
-struct Corner {
-  Vector3 p, n;
-  Vector2 uv;
-};
-
 /// A convex polygon of a chunk's surface, wound outwards.
 struct Face {
-  std::vector<Corner> corners;
+  std::vector<CutCorner> corners;
   bool cap = false;
 };
 
@@ -39,48 +34,10 @@ struct CapMapping {
   float radius = 1;
 };
 
-// Welding tolerance and plane thickness, relative to the source's size: procedural meshes
-// repeat a corner bit for bit at UV seams, and cut corners are computed one way only.
-constexpr float kRelativeEpsilon = 1e-5f;
 // A split leaving a side smaller than this share of its chunk is drawn again: slivers
 // look like glitches and make unstable bodies.
 constexpr float kMinSplitShare = 0.08f;
 constexpr int kSplitAttempts = 24;
-
-using WeldKey = std::tuple<long long, long long, long long>;
-
-WeldKey Quantize(Vector3 p, float cell) {
-  return {std::llround(p.x / cell), std::llround(p.y / cell), std::llround(p.z / cell)};
-}
-
-/// Centre and diagonal of the box around the positions (the mesh's bounds may be stale).
-std::pair<Vector3, float> BoxOf(const Mesh& mesh) {
-  Vector3 lo = mesh.positions.front(), hi = lo;
-  for (Vector3 p : mesh.positions) {
-    lo = Vector3::Min(lo, p);
-    hi = Vector3::Max(hi, p);
-  }
-  return {(lo + hi) * 0.5f, std::max((hi - lo).magnitude(), 1e-6f)};
-}
-
-/// Welded corner index of every index of mesh.
-std::vector<int> WeldedIndices(const Mesh& mesh, float cell) {
-  std::map<WeldKey, int> ids;
-  std::vector<int> welded(mesh.positions.size());
-  for (size_t i = 0; i < mesh.positions.size(); ++i)
-    welded[i] = ids.emplace(Quantize(mesh.positions[i], cell), static_cast<int>(ids.size())).first->second;
-  std::vector<int> out;
-  out.reserve(mesh.indices.size());
-  for (uint32_t i : mesh.indices) out.push_back(welded[i]);
-  return out;
-}
-
-bool IsDegenerate(const std::vector<int>& w, size_t t) { return w[t] == w[t + 1] || w[t + 1] == w[t + 2] || w[t] == w[t + 2]; }
-
-bool IndicesValid(const Mesh& mesh) {
-  if (mesh.positions.empty() || mesh.indices.empty() || mesh.indices.size() % 3 != 0) return false;
-  return std::all_of(mesh.indices.begin(), mesh.indices.end(), [&](uint32_t i) { return i < mesh.positions.size(); });
-}
 
 bool IsConvex(const Mesh& mesh, float tolerance) {
   const auto& p = mesh.positions;
@@ -111,21 +68,6 @@ void MeasureVolume(Chunk& chunk) {
   }
   chunk.volume = static_cast<float>(volume);
   chunk.centroid = origin + (volume > 0 ? weighted / static_cast<float>(volume) : Vector3{});
-}
-
-bool LexLess(Vector3 a, Vector3 b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); }
-
-/// Where edge a-b crosses the plane. Computed from the lexically smaller end, so the two
-/// faces sharing the edge (which walk it in opposite directions) get the very same corner
-/// and the chunk stays closed without welding.
-Corner Crossing(Corner a, Corner b, float da, float db) {
-  if (LexLess(b.p, a.p)) {
-    std::swap(a, b);
-    std::swap(da, db);
-  }
-  float t = da / (da - db);
-  return {Vector3::LerpUnclamped(a.p, b.p, t), Vector3::LerpUnclamped(a.n, b.n, t).normalized(),
-          a.uv + (b.uv - a.uv) * t};
 }
 
 /// The cap closing the cut: the cut corners in order around the plane normal, wound to face
@@ -163,10 +105,13 @@ bool Split(const Chunk& chunk, Vector3 n, float d, float tolerance, const CapMap
   below = {};
   above = {};
   std::vector<Vector3> cut;
+  PolygonHalves halves;
+  std::vector<float> dist;
+  std::vector<int> side;
   for (const Face& f : chunk.faces) {
     size_t count = f.corners.size();
-    std::vector<float> dist(count);
-    std::vector<int> side(count);
+    dist.resize(count);
+    side.resize(count);
     bool allOn = true;
     for (size_t i = 0; i < count; ++i) {
       dist[i] = Vector3::Dot(n, f.corners[i].p) - d;
@@ -174,21 +119,10 @@ bool Split(const Chunk& chunk, Vector3 n, float d, float tolerance, const CapMap
       allOn = allOn && side[i] == 0;
     }
     if (allOn) return false;
-    Face lo{{}, f.cap}, hi{{}, f.cap};
-    for (size_t i = 0; i < count; ++i) {
-      size_t j = (i + 1) % count;
-      if (side[i] <= 0) lo.corners.push_back(f.corners[i]);
-      if (side[i] >= 0) hi.corners.push_back(f.corners[i]);
-      if (side[i] == 0) AddUnique(cut, f.corners[i].p, tolerance);
-      if (side[i] * side[j] < 0) {
-        Corner x = Crossing(f.corners[i], f.corners[j], dist[i], dist[j]);
-        lo.corners.push_back(x);
-        hi.corners.push_back(x);
-        AddUnique(cut, x.p, tolerance);
-      }
-    }
-    if (lo.corners.size() >= 3) below.faces.push_back(std::move(lo));
-    if (hi.corners.size() >= 3) above.faces.push_back(std::move(hi));
+    SplitPolygon(f.corners, dist, side, halves);
+    for (Vector3 p : halves.onPlane) AddUnique(cut, p, tolerance);
+    if (halves.below.size() >= 3) below.faces.push_back({std::move(halves.below), f.cap});
+    if (halves.above.size() >= 3) above.faces.push_back({std::move(halves.above), f.cap});
   }
   if (cut.size() < 3 || below.faces.empty() || above.faces.empty()) return false;
   below.faces.push_back(MakeCap(cut, n, mapping));
@@ -214,7 +148,7 @@ bool SplitRandomly(const Chunk& chunk, std::mt19937& rng, float tolerance, const
     Vector3 n = RandomDirection(rng);
     float lo = INFINITY, hi = -INFINITY;
     for (const Face& f : chunk.faces)
-      for (const Corner& c : f.corners) {
+      for (const CutCorner& c : f.corners) {
         float s = Vector3::Dot(n, c.p);
         lo = std::min(lo, s);
         hi = std::max(hi, s);
@@ -230,7 +164,7 @@ bool SplitRandomly(const Chunk& chunk, std::mt19937& rng, float tolerance, const
 Chunk ChunkOf(const Mesh& mesh, const std::vector<int>& welded) {
   Chunk chunk;
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-    if (IsDegenerate(welded, t)) continue;
+    if (IsDegenerateTriangle(welded, t)) continue;
     Face f;
     for (size_t k = 0; k < 3; ++k) {
       uint32_t i = mesh.indices[t + k];
@@ -254,7 +188,7 @@ FractureChunk ToFractureChunk(const Chunk& chunk, float tolerance) {
     for (const Face& f : chunk.faces) {
       if (f.cap != caps) continue;
       auto first = static_cast<uint32_t>(mesh->positions.size());
-      for (const Corner& c : f.corners) {
+      for (const CutCorner& c : f.corners) {
         Vector3 local = c.p - chunk.centroid;
         mesh->positions.push_back(local);
         mesh->normals.push_back(c.n);
@@ -274,37 +208,13 @@ FractureChunk ToFractureChunk(const Chunk& chunk, float tolerance) {
 
 }  // namespace
 
-bool IsClosedMesh(const Mesh& mesh) {
-  if (!IndicesValid(mesh)) return false;
-  std::vector<int> welded = WeldedIndices(mesh, BoxOf(mesh).second * kRelativeEpsilon);
-  std::map<std::pair<int, int>, int> edges;
-  for (size_t t = 0; t + 2 < welded.size(); t += 3) {
-    if (IsDegenerate(welded, t)) continue;
-    for (size_t k = 0; k < 3; ++k) {
-      int a = welded[t + k], b = welded[t + (k + 1) % 3];
-      ++edges[{std::min(a, b), std::max(a, b)}];
-    }
-  }
-  return !edges.empty() && std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second == 2; });
-}
-
-float MeshVolume(const Mesh& mesh) {
-  double volume = 0;
-  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-    Vector3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
-            c = mesh.positions[mesh.indices[t + 2]];
-    volume += Vector3::Dot(a, Vector3::Cross(b, c)) / 6.0;
-  }
-  return static_cast<float>(volume);
-}
-
 engine::Result<std::shared_ptr<const Fracture>, std::string> CutConvexMesh(const Mesh& mesh, int chunkCount,
                                                                           uint32_t seed) {
-  if (!IndicesValid(mesh)) return std::string("the mesh has no triangles");
+  if (!HasValidTriangles(mesh)) return std::string("the mesh has no triangles");
   if (chunkCount < 1 || chunkCount > kMaxFractureChunks)
     return "a piece count of " + std::to_string(chunkCount) + " is outside 1 to " + std::to_string(kMaxFractureChunks);
-  auto [middle, size] = BoxOf(mesh);
-  float tolerance = size * kRelativeEpsilon;
+  auto [middle, size] = PositionBox(mesh);
+  float tolerance = size * kRelativeWeldEpsilon;
   if (!IsClosedMesh(mesh)) return std::string("the mesh is not closed (an edge is not shared by two triangles)");
   if (!IsConvex(mesh, tolerance * 10)) return std::string("the mesh is not convex");
 

@@ -19,6 +19,7 @@
 #include "engine/core/Result.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
+#include "packages/slicing/MeshTopology.h"  // IsClosedMesh and MeshVolume, for callers checking a cut
 
 namespace packages {
 
@@ -41,13 +42,6 @@ struct Fracture {
 
 /// Most chunks one cut makes; more would only cost bodies nobody can tell apart.
 inline constexpr int kMaxFractureChunks = 64;
-
-/// True when every edge of mesh (its corners welded by position) is shared by exactly two
-/// triangles.
-bool IsClosedMesh(const engine::Mesh& mesh);
-
-/// Volume enclosed by a closed, outward-wound mesh, units³.
-float MeshVolume(const engine::Mesh& mesh);
 
 /// Cuts mesh into chunkCount chunks (1 to kMaxFractureChunks). The error says why a mesh
 /// cannot be cut: empty, not closed, not convex, or a count out of range.
