@@ -173,6 +173,21 @@ TEST(Binary, ValidateReportsBossLevelPiecesThatCannotWork) {
   EXPECT_EQ(out.find("BigBoss.json: /BigBoss: EnemyBigBoss: no face: its expression never changes;"), std::string::npos);
 }
 
+// Scenes that load but would leave a run waiting for ever: each is reported.
+TEST(Binary, ValidateReportsScenesThatCouldNeverEnd) {
+  ExpectValidatorReports({
+      {"scenes/Startup.json", R"({ "Name": "Level02", "LevelType": "Weapon" })",
+       R"({ "Name": "", "LevelType": "Weapon" }, { "Name": "Level99" })",
+       "scenes/Startup.json: /GameManager: GameManager levels/1 has no scene name"},
+      {"scenes/Startup.json", R"({ "Name": "Level03", "LevelType": "Gift" })", R"({ "Name": "Level03", "LevelType": "Gift" })",
+       "GameManager levels/2 names scene \"Level99\", which does not exist"},
+      {"scenes/Level01.json", R"("objects": [)", R"("objects": [ {"name": "Again", "components": [{"type": "GameLevel"}]},)",
+       "scenes/Level01.json: /Level: a second GameLevel (the first is on /Again)"},
+      {"scenes/Level05.json", R"("wayPointType": "Run", "waitTime": 0.5})", R"("wayPointType": "Run", "waitTime": 1e9})",
+       "Waypoint waitTime 1e+09 s must be 0-3600"},
+  });
+}
+
 // --level opens a campaign level by index or by name, moving the saved account there; a
 // name the campaign lacks ends the run at once with exit 2, the save untouched.
 TEST(Binary, LevelFlagStartsAtAnIndexOrANamedLevel) {
