@@ -58,16 +58,7 @@ class BossTest : public game_testing::GameTest {
     sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view line) {
       if (level >= engine::LogLevel::Warning) warnings_.emplace_back(line);
     });
-    controller_ = std::make_shared<engine::AnimatorController>();
-    controller_->name = "enemy/TestBoss";
-    controller_->layers.emplace_back();
-    controller_->layers[0].states.emplace_back();  // empty: poses nothing, consumes no trigger
-    for (const char* name : kTriggers) {
-      engine::AnimatorParameter p;
-      p.name = name;
-      p.type = engine::AnimatorParameterType::Trigger;
-      controller_->parameters.push_back(p);
-    }
+    controller_ = game_testing::TriggerOnlyController("enemy/TestBoss", kTriggers);
   }
   void TearDown() override {
     engine::Log::RemoveSink(sink_);

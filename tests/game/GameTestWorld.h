@@ -7,10 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <span>
 #include <sstream>
+#include <string>
 
 #include "app/RegisterGame.h"
 #include "common/ProjectSettings.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/anim/RegisterAnim.h"
 #include "engine/audio/RegisterAudio.h"
 #include "engine/core/World.h"
@@ -66,5 +70,22 @@ class GameTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::unique_ptr<engine::World> world_ = std::make_unique<engine::World>(7);
 };
+
+/// An animator controller with one empty state (it poses nothing and consumes no trigger)
+/// and the given trigger parameters, for components that only set triggers.
+inline std::shared_ptr<engine::AnimatorController> TriggerOnlyController(const std::string& name,
+                                                                        std::span<const char* const> triggers) {
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->name = name;
+  controller->layers.emplace_back();
+  controller->layers[0].states.emplace_back();
+  for (const char* trigger : triggers) {
+    engine::AnimatorParameter p;
+    p.name = trigger;
+    p.type = engine::AnimatorParameterType::Trigger;
+    controller->parameters.push_back(p);
+  }
+  return controller;
+}
 
 }  // namespace game_testing

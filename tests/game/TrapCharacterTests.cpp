@@ -49,16 +49,8 @@ class TrapCharacterTest : public game_testing::GameTest {
     sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view line) {
       if (level >= engine::LogLevel::Warning) warnings_.emplace_back(line);
     });
-    controller_ = std::make_shared<engine::AnimatorController>();
-    controller_->name = "traps/Test";
-    controller_->layers.emplace_back();
-    controller_->layers[0].states.emplace_back();  // empty: poses nothing
-    for (const char* name : {"Attack", "Stay"}) {
-      engine::AnimatorParameter p;
-      p.name = name;
-      p.type = engine::AnimatorParameterType::Trigger;
-      controller_->parameters.push_back(p);
-    }
+    constexpr const char* kTriggers[] = {"Attack", "Stay"};
+    controller_ = game_testing::TriggerOnlyController("traps/Test", kTriggers);
   }
   void TearDown() override {
     engine::Log::RemoveSink(sink_);
