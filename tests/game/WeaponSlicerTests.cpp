@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "GameTestWorld.h"
+#include "ShippedData.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "packages/slicing/Sliceable.h"
 #include "weapons/WeaponSlicer.h"
 
 namespace {
@@ -128,6 +131,36 @@ TEST_F(WeaponSlicerTest, ObjectPassingTheBladeIsCutInTwo) {
   EXPECT_GT(second->GetComponent<engine::MeshRenderer>()->mesh->bounds().center.z, 0.1f);
   EXPECT_GT(second->GetComponent<engine::Rigidbody>()->velocity().y, 1.0f) << "the second half is knocked up";
   EXPECT_NEAR(first->GetComponent<engine::Rigidbody>()->velocity().y, 0.0f, 1e-3f);
+}
+
+TEST_F(WeaponSlicerTest, ShippedBladeCutsTheShippedCrateAtTheBottomOfItsSwing) {
+  game_testing::ShippedData data(world());
+  GameObject* bladeTemplate = data.Template("traps/Blade");
+  GameObject* crateTemplate = data.Template("props/SliceableCrate");
+  ASSERT_TRUE(bladeTemplate && crateTemplate);
+  GameObject* floor = world().CreateObject("Floor");
+  floor->transform().SetPosition({0, -0.5f, 0});
+  floor->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
+  world().Instantiate(*bladeTemplate, Vector3::zero(), Quaternion::identity());
+  engine::Ref<GameObject> crate(world().Instantiate(*crateTemplate, {0, 0.5f, 0}, Quaternion::identity()));
+  ASSERT_TRUE(crate);
+  auto inside = crate->GetComponent<packages::Sliceable>()->insideMaterial;
+  ASSERT_NE(inside, nullptr);
+
+  Frames(20);
+  ASSERT_TRUE(crate) << "the blade starts its swing clear of the crate";
+  ASSERT_TRUE(FramesUntil([&] { return !crate; }, 120)) << "one swing passes the crate";
+  GameObject* first = GameObject::Find("SliceableCrate(Clone) half 1");
+  GameObject* second = GameObject::Find("SliceableCrate(Clone) half 2");
+  ASSERT_TRUE(first && second);
+  for (GameObject* half : {first, second}) {
+    auto* renderer = half->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(renderer->sharedMaterials().back().get(), inside.get()) << half->name << ": cut face is fresh wood";
+    EXPECT_NE(half->GetComponent<packages::Sliceable>(), nullptr) << "can be cut again";
+  }
+  // The edge swings across x, so it cuts across z: the halves lie on either side of z = 0.
+  EXPECT_LT(first->GetComponent<engine::MeshRenderer>()->mesh->bounds().center.z, 0.0f);
+  EXPECT_GT(second->GetComponent<engine::MeshRenderer>()->mesh->bounds().center.z, 0.0f);
 }
 
 }  // namespace
