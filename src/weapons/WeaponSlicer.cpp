@@ -104,8 +104,8 @@ void WeaponSlicer::OnTriggerEnter(engine::Collider& /*other*/) {
 void WeaponSlicer::OnTriggerExit(engine::Collider& other) {
   _triggerExitTipPosition = TipPosition();
   engine::GameObject& target = other.gameObject();
-  // An object disabled or destroyed while inside is no longer there to cut.
-  if (!target.activeInHierarchy() || target.destroyRequested()) return;
+  // An object disabled, destroyed or already cut while inside is no longer there to cut.
+  if (!other.isActiveAndEnabled() || target.destroyRequested()) return;
   Cut cut;
   if (!CutPlane(_triggerEnterTipPosition, _triggerEnterBasePosition, _triggerExitTipPosition,
                 target.transform().localToWorldMatrix(), cut))

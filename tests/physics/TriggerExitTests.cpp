@@ -78,6 +78,36 @@ TEST_F(TriggerExitTest, ExitNamesTheLeavingColliderDuringTheCall) {
   EXPECT_EQ(seen, "Doomed");
 }
 
+TEST_F(TriggerExitTest, ExitOwedToASideWhoseEnterRemovedTheOther) {
+  GameObject* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+  auto* zoneLog = zone->AddComponent<ContactLog>();
+  GameObject* ball = DynamicSphere("Ball", {0, 0, 0});
+  zoneLog->onTrigger = [&](Collider&) { ball->SetActive(false); };
+  Steps(2);
+  EXPECT_EQ(zoneLog->triggers.size(), 1u);
+  EXPECT_EQ(zoneLog->exits.size(), 1u);
+}
+
+TEST_F(TriggerExitTest, WorldTeardownRaisesNoExits) {
+  int exits = 0;
+  struct CountExits : Component {
+    int* count = nullptr;
+    void OnTriggerExit(Collider&) override { ++*count; }
+  };
+  {
+    World doomed;
+    GameObject* ball = doomed.CreateObject("Ball");
+    ball->AddComponent<SphereCollider>();
+    ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+    GameObject* zone = doomed.CreateObject("Zone");
+    zone->AddComponent<BoxCollider>()->SetTrigger(true);
+    zone->AddComponent<CountExits>()->count = &exits;
+    for (int i = 0; i < 3; ++i) doomed.Step(kStep);
+  }
+  world.MakeCurrent();
+  EXPECT_EQ(exits, 0);
+}
+
 TEST_F(TriggerExitTest, NoExitWithoutAnEnter) {
   // A static trigger over a static box never enters (no body), so removing the box owes nothing.
   auto* staticLog = Trigger("Zone", {0, 0, 0}, {4, 4, 4})->AddComponent<ContactLog>();

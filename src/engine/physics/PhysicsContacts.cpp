@@ -187,6 +187,7 @@ void PhysicsWorld::Impl::ExitOne(const Ref<Collider>& self, const Ref<Collider>&
 }
 
 void PhysicsWorld::Impl::ExitPairsOf(const ColliderRecord& c) {
+  if (world.isTearingDown()) return;  // nothing is left to react to a world going away
   // Taken out of the pair list first: a callback may remove further colliders.
   std::vector<PairState> owed;
   std::erase_if(pairs, [&](const PairState& p) {
@@ -225,10 +226,9 @@ void PhysicsWorld::Impl::Dispatch() {
       continue;
     }
     if (p.trigger) {
-      bool entered = false;
-      deliver(p.lo, p.hi, [&](GameObject& g) { g.SendTriggerEnter(*p.hi), entered = true; });
-      deliver(p.hi, p.lo, [&](GameObject& g) { g.SendTriggerEnter(*p.lo), entered = true; });
-      if (entered) MarkEntered(p.key);
+      // Marked before the call: a callback that removes the other side owes this side an exit.
+      deliver(p.lo, p.hi, [&](GameObject& g) { MarkEntered(p.key), g.SendTriggerEnter(*p.hi); });
+      deliver(p.hi, p.lo, [&](GameObject& g) { MarkEntered(p.key), g.SendTriggerEnter(*p.lo); });
       continue;
     }
     for (int side = 0; side < 2; ++side) {
