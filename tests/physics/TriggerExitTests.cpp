@@ -8,25 +8,30 @@ namespace {
 using TriggerExitTest = PhysicsTest;
 
 TEST_F(TriggerExitTest, BodyPassingThroughEntersThenExitsOnceOnBothSides) {
+  // A kinematic crate carried across a 4 m zone, 0.1 m a step, from x = -4 to x = 4.
   GameObject* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+  GameObject* crate = DynamicBox("Crate", {-4, 0, 0});
+  crate->GetComponent<Rigidbody>()->SetKinematic(true);
   auto* zoneLog = zone->AddComponent<ContactLog>();
-  GameObject* ball = DynamicSphere("Ball", {0, 6.05f, 0});
-  ball->GetComponent<Rigidbody>()->SetUseGravity(false);
-  ball->GetComponent<Rigidbody>()->SetVelocity({0, -5, 0});
-  auto* ballLog = ball->AddComponent<ContactLog>();
-
-  Steps(60);  // inside from step 37 until its top passes y = -2 at about step 85
-  EXPECT_EQ(zoneLog->triggers.size(), 1u);
+  auto* crateLog = crate->AddComponent<ContactLog>();
+  auto carry = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      crate->transform().SetPosition(crate->transform().position() + Vector3{0.1f, 0, 0});
+      Steps(1);
+    }
+  };
+  carry(40);  // at x = 0, well inside
+  ASSERT_EQ(zoneLog->triggers.size(), 1u);
   EXPECT_TRUE(zoneLog->exits.empty()) << "still inside";
-  Steps(60);
+  carry(40);  // its left face leaves x = 2 when the crate passes x = 2.5 (step 65)
   ASSERT_EQ(zoneLog->exits.size(), 1u);
-  ASSERT_EQ(ballLog->exits.size(), 1u);
-  EXPECT_EQ(zoneLog->exits[0].other.get(), ball->GetComponent<SphereCollider>());
-  EXPECT_EQ(ballLog->exits[0].other.get(), zone->GetComponent<BoxCollider>());
-  EXPECT_EQ(zoneLog->exits[0].frame, ballLog->exits[0].frame);
-  EXPECT_GE(zoneLog->exits[0].frame, 85);
-  EXPECT_LE(zoneLog->exits[0].frame, 90) << "within Bullet's contact margin of leaving";
-  Steps(60);
+  ASSERT_EQ(crateLog->exits.size(), 1u);
+  EXPECT_EQ(zoneLog->exits[0].other.get(), crate->GetComponent<BoxCollider>());
+  EXPECT_EQ(crateLog->exits[0].other.get(), zone->GetComponent<BoxCollider>());
+  EXPECT_EQ(zoneLog->exits[0].frame, crateLog->exits[0].frame);
+  EXPECT_GE(zoneLog->exits[0].frame - zoneLog->triggers[0].frame, 40) << "not before it has crossed";
+  EXPECT_LE(zoneLog->exits[0].frame, 67) << "within Bullet's contact margin of leaving";
+  carry(20);
   EXPECT_EQ(zoneLog->exits.size(), 1u) << "far away: nothing more";
 }
 
