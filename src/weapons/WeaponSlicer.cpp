@@ -1,8 +1,5 @@
 #include "weapons/WeaponSlicer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"

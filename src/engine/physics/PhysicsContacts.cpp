@@ -4,9 +4,10 @@
 // speculative margin). A collider pair is "seen" while it has points and "touching" once
 // a point is within kTouchDistance (solid pairs) or overlapping (pairs with a trigger);
 // the enter event fires when it becomes touching and not again until it is no longer
-// seen; a trigger pair whose enter was delivered raises the exit when it is no longer seen,
-// or at once when one of its colliders leaves the world. The relative velocity is the one from the step the pair was first seen: by the
-// time the solver lets two bodies touch it has already stopped them.
+// seen. A trigger pair whose enter was delivered raises the exit when it is no longer seen,
+// or at once when one of its colliders leaves the world. The relative velocity is the one
+// from the step the pair was first seen: by the time the solver lets two bodies touch it
+// has already stopped them.
 #include <algorithm>
 
 #include "engine/core/GameObject.h"

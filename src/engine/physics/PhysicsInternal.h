@@ -213,7 +213,7 @@ struct PhysicsWorld::Impl {
   /// Raises the exits a leaving collider owes to the other sides of its entered pairs.
   void ExitPairsOf(const physics_detail::ColliderRecord& c);
   void MarkEntered(uint64_t key);
-  /// Sends self's object (and its body's object) the exit of other; self must be alive.
+  /// Sends self's object (and its body's object) the exit of other while self is alive.
   void ExitOne(const Ref<Collider>& self, const Ref<Collider>& other);
 
   World& world;
