@@ -79,6 +79,7 @@
 #include "weapons/Coin.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponSocket.h"
+#include "weapons/WeaponSlicer.h"
 
 namespace game {
 
@@ -106,6 +107,7 @@ void RegisterGameComponents() {
   // Weapons.
   ComponentRegistry::Register<WeaponSocket>("WeaponSocket");
   ComponentRegistry::Register<Weapon>("Weapon");
+  ComponentRegistry::Register<WeaponSlicer>("WeaponSlicer");
   ComponentRegistry::Register<OnShootBazooka>("OnShootBazooka");
   ComponentRegistry::Register<OnShootMinigun>("OnShootMinigun");
   ComponentRegistry::Register<Bullet>("Bullet");

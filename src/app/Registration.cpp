@@ -15,6 +15,7 @@
 #include "packages/destruction/RegisterDestruction.h"
 #include "packages/meshpaint/RegisterMeshpaint.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
+#include "packages/slicing/RegisterSlicing.h"
 #include "packages/vcam/RegisterVcam.h"
 #include "enemies/EnemyDataCheck.h"
 #include "game/SceneDataCheck.h"
@@ -71,6 +72,7 @@ void RegisterAllComponents() {
   packages::RegisterRagdollComponents();
   packages::RegisterMeshpaintComponents();
   packages::RegisterDestructionComponents();
+  packages::RegisterSlicingComponents();
   game::RegisterGameComponents();
   RegisterGameDataChecks();
 }

@@ -15,6 +15,7 @@
 #include "packages/destruction/RegisterDestruction.h"
 #include "packages/meshpaint/RegisterMeshpaint.h"
 #include "packages/ragdoll/RegisterRagdoll.h"
+#include "packages/slicing/RegisterSlicing.h"
 
 namespace game_testing {
 
@@ -28,6 +29,7 @@ class ShippedData {
     packages::RegisterRagdollComponents();
     packages::RegisterMeshpaintComponents();
     packages::RegisterDestructionComponents();
+    packages::RegisterSlicingComponents();
     auto settings = loader_.LoadProjectSettings();
     EXPECT_TRUE(settings) << (settings ? "" : settings.error().Joined().ToString());
   }

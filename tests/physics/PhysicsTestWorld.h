@@ -40,6 +40,7 @@ class ContactLog : public Component {
     int64_t frame;
   };
   std::vector<TriggerEvent> triggers;
+  std::vector<TriggerEvent> exits;
   std::vector<CollisionEvent> collisions;
   std::function<void(Collider&)> onTrigger;
   std::function<void(const Collision&)> onCollision;
@@ -48,6 +49,7 @@ class ContactLog : public Component {
     triggers.push_back({&other, Time::frameCount()});
     if (onTrigger) onTrigger(other);
   }
+  void OnTriggerExit(Collider& other) override { exits.push_back({&other, Time::frameCount()}); }
   void OnCollisionEnter(const Collision& c) override {
     collisions.push_back({c.thisCollider, c.collider, c.rigidbody, c.gameObject(), c.relativeVelocity, c.contacts,
                           Time::frameCount()});

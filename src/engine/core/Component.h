@@ -82,6 +82,9 @@ class Component : public Object {
   virtual void OnDestroy() {}
   /// A collider of this object started overlapping a trigger, or this trigger was entered.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
+  /// A pair that raised OnTriggerEnter stopped overlapping, or the other side was disabled or
+  /// destroyed (then only the living side hears it, and `other` is valid only during the call).
+  virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   /// The application is quitting or going to the background.
   virtual void OnApplicationQuit() {}

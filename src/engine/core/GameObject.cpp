@@ -89,6 +89,10 @@ void GameObject::SendTriggerEnter(Collider& other) {
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnTriggerEnter(other);
 }
 
+void GameObject::SendTriggerExit(Collider& other) {
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnTriggerExit(other);
+}
+
 void GameObject::SendCollisionEnter(const Collision& collision) {
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnCollisionEnter(collision);
 }

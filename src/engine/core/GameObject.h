@@ -69,6 +69,7 @@ class GameObject : public Object {
 
   /// Sends a contact to every component (engine internal, used by physics).
   void SendTriggerEnter(Collider& other);
+  void SendTriggerExit(Collider& other);
   void SendCollisionEnter(const Collision& collision);
 
   // --- lookup in the current world ---

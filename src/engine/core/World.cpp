@@ -28,6 +28,7 @@ World::World(uint64_t seed) : random_(seed) {
 World::~World() {
   World* keep = g_current;
   g_current = this;  // OnDestroy code may use the static helpers
+  tearingDown_ = true;
   // Handles, not pointers: a root that OnDestroy code parks under a dying one is gone
   // before the loop reaches it.
   for (const Ref<GameObject>& root : std::vector<Ref<GameObject>>(roots_.begin(), roots_.end()))

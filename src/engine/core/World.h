@@ -44,6 +44,8 @@ class World {
  public:
   explicit World(uint64_t seed = 1);
   ~World();
+  /// True while the destructor removes the objects: contact-style callbacks are not raised.
+  bool isTearingDown() const { return tearingDown_; }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -128,6 +130,7 @@ class World {
   void RemoveRoot(GameObject& o);
 
  private:
+  bool tearingDown_ = false;
   void RunStarts();
   void RunFixedSteps();
   void EndOfFrame();

@@ -8,7 +8,7 @@ namespace engine {
 Collider::~Collider() {
   // Components are disabled before deletion; this only guards against a world torn down
   // in an unusual order.
-  if (record_ && physics_) physics_->RemoveCollider(*this);
+  if (record_ && physics_) physics_->RemoveCollider(*this, false);
 }
 
 void Collider::SetTrigger(bool trigger) {

@@ -4,8 +4,10 @@
 // speculative margin). A collider pair is "seen" while it has points and "touching" once
 // a point is within kTouchDistance (solid pairs) or overlapping (pairs with a trigger);
 // the enter event fires when it becomes touching and not again until it is no longer
-// seen. The relative velocity is the one from the step the pair was first seen: by the
-// time the solver lets two bodies touch it has already stopped them.
+// seen. A trigger pair whose enter was delivered raises the exit when it is no longer seen,
+// or at once when one of its colliders leaves the world. The relative velocity is the one
+// from the step the pair was first seen: by the time the solver lets two bodies touch it
+// has already stopped them.
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -104,18 +106,24 @@ void PhysicsWorld::Impl::CollectContacts() {
   pendingPoints.clear();
   nextPairs.clear();
   size_t prev = 0;
+  auto dropUntil = [&](uint64_t key) {
+    for (; prev < pairs.size() && pairs[prev].key < key; ++prev)
+      if (pairs[prev].entered) pending.push_back({true, true, pairs[prev].key, pairs[prev].lo, pairs[prev].hi, {}, {}, 0, 0});
+  };
   for (size_t s = 0; s < entries.size();) {
     const ContactEntry& first = entries[s];
     size_t e = s + 1;
     float distance = first.distance;
     while (e < entries.size() && entries[e].key == first.key) distance = std::min(distance, entries[e++].distance);
-    while (prev < pairs.size() && pairs[prev].key < first.key) ++prev;
+    dropUntil(first.key);
 
     PairState state;
     if (prev < pairs.size() && pairs[prev].key == first.key) {
-      state = pairs[prev];
+      state = pairs[prev++];
     } else {
       state.key = first.key;
+      state.lo = first.lo->collider;
+      state.hi = first.hi->collider;
       state.velocityLo = first.lo->body->velocityBeforeStep();
       state.velocityHi = first.hi->body->velocityBeforeStep();
     }
@@ -125,7 +133,7 @@ void PhysicsWorld::Impl::CollectContacts() {
       // Triggers need a body on one side; collisions a dynamic body.
       bool report = trigger ? (first.lo->attached || first.hi->attached) : (BodyIsDynamic(*first.lo) || BodyIsDynamic(*first.hi));
       if (report) {
-        PendingContact p{trigger, first.lo->collider, first.hi->collider, FromBt(state.velocityLo),
+        PendingContact p{trigger, false, first.key, first.lo->collider, first.hi->collider, FromBt(state.velocityLo),
                          FromBt(state.velocityHi), static_cast<uint32_t>(pendingPoints.size()), 0};
         if (!trigger) {
           for (size_t k = s; k < e; ++k) {
@@ -147,6 +155,7 @@ void PhysicsWorld::Impl::CollectContacts() {
     nextPairs.push_back(state);
     s = e;
   }
+  dropUntil(UINT64_MAX);
   pairs.swap(nextPairs);
 }
 
@@ -161,6 +170,37 @@ bool Alive(const Collider* c) {
 }
 
 }  // namespace
+
+void PhysicsWorld::Impl::MarkEntered(uint64_t key) {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const PairState& p, uint64_t k) { return p.key < k; });
+  if (it != pairs.end() && it->key == key) it->entered = true;
+}
+
+void PhysicsWorld::Impl::ExitOne(const Ref<Collider>& self, const Ref<Collider>& other) {
+  Collider* c = self.get();
+  if (!c || !c->record_ || !Alive(c) || !other) return;
+  Ref<GameObject> own(&c->gameObject());
+  own->SendTriggerExit(*other);
+  c = self.get();
+  if (!c || !c->record_ || !Alive(c) || !other) return;
+  Rigidbody* rb = c->attachedRigidbody();
+  if (rb && &rb->gameObject() != own.get()) rb->gameObject().SendTriggerExit(*other);
+}
+
+void PhysicsWorld::Impl::ExitPairsOf(const ColliderRecord& c) {
+  if (world.isTearingDown()) return;  // nothing is left to react to a world going away
+  // Taken out of the pair list first: a callback may remove further colliders.
+  std::vector<PairState> owed;
+  std::erase_if(pairs, [&](const PairState& p) {
+    const bool mine = (p.key >> 32) == c.serial || (p.key & 0xffffffffu) == c.serial;
+    if (mine && p.entered) owed.push_back(p);
+    return mine;
+  });
+  for (const PairState& p : owed) {
+    if (p.lo.get() == c.collider) ExitOne(p.hi, p.lo);
+    else ExitOne(p.lo, p.hi);
+  }
+}
 
 void PhysicsWorld::Impl::Dispatch() {
   // Everything was collected first: callbacks may now change the world freely. Each
@@ -180,9 +220,16 @@ void PhysicsWorld::Impl::Dispatch() {
 
   for (size_t i = 0; i < pending.size(); ++i) {
     const PendingContact p = pending[i];
+    if (p.exit) {
+      // The other side may have been disabled since: it still exists, so it is named.
+      ExitOne(p.lo, p.hi);
+      ExitOne(p.hi, p.lo);
+      continue;
+    }
     if (p.trigger) {
-      deliver(p.lo, p.hi, [&](GameObject& g) { g.SendTriggerEnter(*p.hi); });
-      deliver(p.hi, p.lo, [&](GameObject& g) { g.SendTriggerEnter(*p.lo); });
+      // Marked before the call: a callback that removes the other side owes this side an exit.
+      deliver(p.lo, p.hi, [&](GameObject& g) { MarkEntered(p.key), g.SendTriggerEnter(*p.hi); });
+      deliver(p.hi, p.lo, [&](GameObject& g) { MarkEntered(p.key), g.SendTriggerEnter(*p.lo); });
       continue;
     }
     for (int side = 0; side < 2; ++side) {

@@ -116,6 +116,8 @@ struct PairFilter : btOverlapFilterCallback {
 struct PairState {
   uint64_t key = 0;       // lower serial << 32 | higher serial
   bool touching = false;  // enter already reported
+  bool entered = false;   // a trigger pair whose enter reached a side: it owes an exit
+  Ref<Collider> lo, hi;   // the pair's colliders, for that exit
   btVector3 velocityLo{0, 0, 0}, velocityHi{0, 0, 0};  // before the step it was first seen
 };
 
@@ -139,6 +141,8 @@ struct PendingPoint {
 
 struct PendingContact {
   bool trigger;
+  bool exit;     // a trigger pair that stopped overlapping
+  uint64_t key;
   Ref<Collider> lo, hi;
   Vector3 velocityLo, velocityHi;
   uint32_t firstPoint, pointCount;  // in Impl::pendingPoints
@@ -206,6 +210,11 @@ struct PhysicsWorld::Impl {
   void Step(float dt);
   void CollectContacts();
   void Dispatch();
+  /// Raises the exits a leaving collider owes to the other sides of its entered pairs.
+  void ExitPairsOf(const physics_detail::ColliderRecord& c);
+  void MarkEntered(uint64_t key);
+  /// Sends self's object (and its body's object) the exit of other while self is alive.
+  void ExitOne(const Ref<Collider>& self, const Ref<Collider>& other);
 
   World& world;
   physics_detail::PairFilter pairFilter;  // before the broadphase: it must outlive it

@@ -213,8 +213,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
   impl_->Reassign(*c.record_);
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
+void PhysicsWorld::RemoveCollider(Collider& c, bool raiseExits) {
   if (!c.record_) return;
+  if (raiseExits) impl_->ExitPairsOf(*c.record_);
+  if (!c.record_) return;  // an exit callback removed it already
   impl_->Detach(*c.record_);
   impl_->DeleteCollider(c.record_);
   c.record_ = nullptr;

@@ -59,7 +59,8 @@ class PhysicsWorld final : public EngineSystem {
 
   // --- internal: called by the physics components ---
   void AddCollider(Collider& c);
-  void RemoveCollider(Collider& c);
+  /// Raises the trigger exits it owes first, unless the collider is already being deleted.
+  void RemoveCollider(Collider& c, bool raiseExits = true);
   void ColliderShapeChanged(Collider& c);
   void ColliderLayerChanged(Collider& c);
   void ColliderParentChanged(Collider& c);
