@@ -56,10 +56,12 @@ TEST_F(TriggerExitTest, LeavingTheWorldInsideRaisesTheExitOnTheLivingSideOnly) {
     Steps(3);
     ASSERT_EQ(zoneLog->triggers.size(), 1u);
 
+    const Ref<GameObject> ballRef(ball);
     c.leave(*ball);
     Steps(3);
     ASSERT_EQ(zoneLog->exits.size(), 1u);
-    EXPECT_TRUE(ballLog->exits.empty() || !Ref<GameObject>(ball)) << "the side that left hears nothing";
+    // A destroyed ball's log went with it; one still there heard nothing.
+    EXPECT_TRUE(!ballRef || ballLog->exits.empty()) << "the side that left hears nothing";
     Steps(10);
     EXPECT_EQ(zoneLog->exits.size(), 1u) << "no second exit when the pair is dropped";
     x += 20;
