@@ -154,6 +154,12 @@ class TrapCharacterTest : public game_testing::GameTest {
       if (r != bulletTemplate_ && r->GetComponent<TrapBullet>()) out.push_back(r->GetComponent<engine::Rigidbody>());
     return out;
   }
+  // Ends one case of a table so the next kind starts from an empty scene.
+  void RemoveTrap() {
+    engine::Destroy(root_);
+    Frames(1);
+    soldier_ = nullptr, giant_ = nullptr, wolf_ = nullptr, attacks_ = 0;
+  }
   bool Warned(std::string_view text) const {
     return std::count_if(warnings_.begin(), warnings_.end(),
                          [&](const std::string& l) { return l.find(text) != l.npos; }) == 1;
@@ -200,9 +206,7 @@ TEST_F(TrapCharacterTest, EachKindArmsOnItsOwnActivationCountAndOnlyOnce) {
     ActivateTimes(trap, 5);
     Run(1);
     EXPECT_EQ(attacks_, 1);  // armed once, acts once
-    engine::Destroy(root_);
-    Frames(1);
-    soldier_ = nullptr, giant_ = nullptr, wolf_ = nullptr, attacks_ = 0;
+    RemoveTrap();
   }
 }
 
@@ -225,9 +229,7 @@ TEST_F(TrapCharacterTest, AnArmedTrapActsAfterItsTimerUnlessDeactivatedWhichSpen
       Run(120);
       EXPECT_EQ(attacks_, deactivate ? 0 : 1);
       EXPECT_FLOAT_EQ(trap.timerCurrent, 1.0f);  // wound back after acting or deactivation
-      engine::Destroy(root_);
-      Frames(1);
-      soldier_ = nullptr, giant_ = nullptr, wolf_ = nullptr, attacks_ = 0;
+      RemoveTrap();
     }
   }
 }
@@ -248,9 +250,7 @@ TEST_F(TrapCharacterTest, APlacedCountdownActsWithoutAHitAndLeavesTheTrapArmable
     ActivateTimes(trap, kind == Kind::Soldier ? 2 : kind == Kind::Giant ? 4 : 1);
     Run(35);
     EXPECT_EQ(attacks_, 2);  // armed now, so a second act
-    engine::Destroy(root_);
-    Frames(1);
-    soldier_ = nullptr, giant_ = nullptr, wolf_ = nullptr, attacks_ = 0;
+    RemoveTrap();
   }
 }
 
