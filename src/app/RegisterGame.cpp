@@ -74,6 +74,8 @@
 #include "ui/UIProgressBar.h"
 #include "ui/UIScreenEffectPaint.h"
 #include "ui/UIScreenEffects.h"
+#include "ui/UICountUp.h"
+#include "ui/UIWinReward.h"
 #include "ui/UIScreens.h"
 #include "weapons/Bullet.h"
 #include "weapons/Coin.h"
@@ -172,6 +174,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<UILevelProgressNode>("UILevelProgressNode");
   ComponentRegistry::Register<UIGameMessage>("UIGameMessage");
   ComponentRegistry::Register<UIScreenEffects>("UIScreenEffects");
+  ComponentRegistry::Register<UICountUp>("UICountUp");
+  ComponentRegistry::Register<UIWinReward>("UIWinReward");
   ComponentRegistry::Register<UIScreenEffectPaint>("UIScreenEffectPaint");
   // Effects.
   ComponentRegistry::Register<GameEffect>("GameEffect");

@@ -48,6 +48,7 @@ void UIController::SetLevelNumber(int number) {
 }
 
 void UIController::SetLevelTypes(std::vector<SceneLevelType> types) {
+  if (UIScreenWin* w = screenWin.get()) w->SetLevelTypes(types);
   if (UIScreenStart* s = screenStart.get()) s->SetLevelTypes(std::move(types));
 }
 

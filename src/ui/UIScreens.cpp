@@ -66,7 +66,23 @@ void UIScreenWin::Start() {
 
 void UIScreenWin::SetEnemyKills(int count) { SetLabel(textEnemyKills, std::to_string(count)); }
 void UIScreenWin::SetCoinsCollected(int count) { SetLabel(textCoinsCollected, std::to_string(count)); }
-void UIScreenWin::SetLevelNumber(int number) { SetLabel(textLevelNumber, LevelLabel(number)); }
+void UIScreenWin::SetLevelNumber(int number) {
+  SetLabel(textLevelNumber, LevelLabel(number));
+  levelNumber_ = number;
+  ShowReward();
+}
+
+void UIScreenWin::SetLevelTypes(std::vector<SceneLevelType> types) {
+  levelTypes_ = std::move(types);
+  ShowReward();
+}
+
+void UIScreenWin::ShowReward() {
+  UIWinReward* shown = reward.get();
+  if (!shown) return;
+  const bool listed = levelNumber_ >= 0 && levelNumber_ < static_cast<int>(levelTypes_.size());
+  shown->Show(listed ? levelTypes_[static_cast<size_t>(levelNumber_)] : SceneLevelType::Nothing);
+}
 
 void UIScreenLoose::Start() {
   Wire(buttonNext, this, &UIScreenLoose::NextLevel);

@@ -11,6 +11,7 @@
 #include "ui/UILevelProgress.h"
 #include "ui/UIProgressBar.h"
 #include "ui/UIScreen.h"
+#include "ui/UIWinReward.h"
 
 namespace game {
 
@@ -78,6 +79,8 @@ class UIScreenWin : public UIScreen {
   engine::Ref<engine::Text> textEnemyKills;
   engine::Ref<engine::Text> textCoinsCollected;
   engine::Ref<engine::Text> textLevelNumber;
+  /// Optional: shows the reward of the level's kind (from the level list's types).
+  engine::Ref<UIWinReward> reward;
 
   template <class F>
   static void DeclareFields(F& f) {
@@ -85,14 +88,24 @@ class UIScreenWin : public UIScreen {
         .Field("buttonRestart", &UIScreenWin::buttonRestart)
         .Field("textEnemyKills", &UIScreenWin::textEnemyKills)
         .Field("textCoinsCollected", &UIScreenWin::textCoinsCollected)
-        .Field("textLevelNumber", &UIScreenWin::textLevelNumber);
+        .Field("textLevelNumber", &UIScreenWin::textLevelNumber)
+        .Field("reward", &UIScreenWin::reward);
   }
 
   void SetEnemyKills(int count);
   void SetCoinsCollected(int count);
   void SetLevelNumber(int number);
+  /// The kinds of the level list's entries, so the reward matches the level won; a level
+  /// number outside the list shows no reward.
+  void SetLevelTypes(std::vector<SceneLevelType> types);
 
   void Start() override;
+
+ private:
+  void ShowReward();
+
+  std::vector<SceneLevelType> levelTypes_;
+  int levelNumber_ = 0;
 };
 
 class UIScreenLoose : public UIScreen {

@@ -154,8 +154,11 @@ TEST_F(ScreenSplashRenderTest, SplashesLandAtTheEdgesUnderTheHudAndAreGoneFiveSe
     const int changed = ChangedSince(hudOnly);
     EXPECT_GT(changed, area / 8) << "the splashes together cover too little to read";
     EXPECT_LT(changed, area / 2) << "the splashes together hide the game";
-    // The HUD draws over the paint: the restart button looks as it did.
-    const engine::ScreenRect button = restart->screenRect();
+    // The HUD draws over the paint: the restart button looks as it did (inside its rounded
+    // corners, where the paint may show).
+    engine::ScreenRect button = restart->screenRect();
+    const float corner = restart->cornerRadius * restart->canvasScale();
+    button = {button.x + corner, button.y + corner, button.width - 2 * corner, button.height - 2 * corner};
     EXPECT_EQ(ChangedSince(hudOnly, int(button.x), int(button.y), int(button.x + button.width),
                            int(button.y + button.height)),
               0)

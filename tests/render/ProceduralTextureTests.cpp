@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/IconShapes.h"
 #include "engine/render/ProceduralTexture.h"
 
 namespace {
@@ -266,6 +267,8 @@ TEST(ProceduralTexture, ProblemsNameTheirJsonPath) {
       {R"({ "pattern": "splat", "drips": 9 })", "/drips", "must be from 0 to 8"},
       {R"({ "pattern": "splat", "dripLength": -0.1 })", "/dripLength", "must be from 0 to 0.45"},
       {R"({ "pattern": "splat", "colors": [] })", "/colors", "needs at least 1 colour"},
+      {R"({ "pattern": "icon", "icon": "rocket" })", "/icon", "unknown icon \"rocket\" (one of: coin, menu"},
+      {R"({ "pattern": "icon", "icon": "coin", "margin": 0.5 })", "/margin", "must be from 0 to 0.3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -395,3 +398,29 @@ TEST(ProceduralTexture, EveryProblemOfADescriptionIsListed) {
 }
 
 }  // namespace
+
+TEST(ProceduralTexture, EveryIconDrawsASolidShapeClearOfItsCornersAndACoinHasItsTwoColours) {
+  for (std::string_view name : IconShapes::Names()) {
+    SCOPED_TRACE(std::string(name));
+    auto t = Draw(R"({ "pattern": "icon", "size": 64, "icon": ")" + std::string(name) + "\" }");
+    ASSERT_TRUE(t);
+    int opaque = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) opaque += t->GetPixel(x, y).a > 0.5f;
+    EXPECT_GT(opaque, 64 * 64 / 10);
+    EXPECT_LT(opaque, 64 * 64 * 8 / 10);
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {32, 0}, {0, 32}}) EXPECT_EQ(t->GetPixel(x, y).a, 0);
+  }
+  auto coin = Draw(R"({ "pattern": "icon", "size": 128, "icon": "coin", "colors": ["#FFC61A", "#D98E04"] })");
+  ASSERT_TRUE(coin);
+  const Color gold = Rgb(0xFFC61A), dark = Rgb(0xD98E04);
+  EXPECT_LT(Step(coin->GetPixel(64 - 20, 64), gold), 0.02f) << "between the mark and the rim";
+  EXPECT_LT(Step(coin->GetPixel(64, 64), dark), 0.02f) << "the mark";
+  EXPECT_LT(Step(coin->GetPixel(64 + 20, 64), gold), 0.02f);
+  EXPECT_LT(Step(coin->GetPixel(64 + 39, 64), dark), 0.02f) << "the rim";
+  // One colour: the detail is cut out instead.
+  auto plain = Draw(R"({ "pattern": "icon", "size": 128, "icon": "coin" })");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->GetPixel(64, 64).a, 0);
+  EXPECT_EQ(plain->GetPixel(64 - 20, 64).a, 1);
+}

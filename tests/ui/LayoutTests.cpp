@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/ui/LandscapeLayout.h"
 #include "engine/ui/UiLayout.h"
 #include "ui/UiTestWorld.h"
 
@@ -214,3 +215,26 @@ TEST_F(LayoutTest, SafeAreaMovesTheEdgesButNotTheScale) {
 }
 
 }  // namespace
+
+TEST_F(LayoutTest, ALandscapeLayoutStandsInWhileTheScreenIsWideAndGivesThePortraitPlacementBack) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* o = world.CreateDormantObject("Start", &canvas->transform());
+  RectTransform* rt = AddRect(o, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 320}, {700, 180});
+  auto* landscape = o->AddComponent<LandscapeLayout>();
+  landscape->anchorMin = landscape->anchorMax = {1, 0};
+  landscape->pivot = {1, 0};
+  landscape->anchoredPosition = {-60, 60};
+  landscape->sizeDelta = {560, 150};
+  world.MakeLive(*o);
+  Step();
+  ExpectRect(UiLayout::Of(*o).rect, {190, 230, 700, 180}, "portrait as written");
+  for (int turn = 0; turn < 2; ++turn) {
+    SetScreen(1920, 1080);  // canvas scale 1
+    Step();
+    ExpectRect(UiLayout::Of(*o).rect, {1920 - 60 - 560, 60, 560, 150}, "landscape");
+    SetScreen(1080, 1920);
+    Step();
+    ExpectRect(UiLayout::Of(*o).rect, {190, 230, 700, 180}, "portrait again");
+  }
+  EXPECT_EQ(rt->sizeDelta.x, 700);
+}

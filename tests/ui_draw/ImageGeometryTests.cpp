@@ -216,3 +216,63 @@ TEST(ImageGeometry, BadValuesGiveSafeGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Area weighted by each vertex's alpha (the soft edge counts about half), so it matches the
+// ideal rounded shape's area.
+float CoveredArea(const std::vector<engine::UiVertex>& tris) {
+  float area = 0;
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const engine::UiVertex &a = tris[i], &b = tris[i + 1], &c = tris[i + 2];
+    area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2 * (a.alpha + b.alpha + c.alpha) / 3;
+  }
+  return area;
+}
+
+}  // namespace
+
+TEST(ImageGeometry, RoundedRectsCutTheirCornersKeepTheirAreaAndClampTheRadius) {
+  constexpr float kPi = 3.14159265f;
+  struct Case {
+    float radius, expectedRadius;
+  };
+  // The shorter side is 200: a radius past half of it makes a pill.
+  for (const Case c : {Case{0, 0}, Case{30, 30}, Case{100, 100}, Case{500, 100}}) {
+    SCOPED_TRACE(c.radius);
+    std::vector<UiVertex> tris;
+    ImageGeometry::BuildRounded(kRect, kRect, c.radius, 2, tris);
+    const float r = c.expectedRadius;
+    EXPECT_NEAR(CoveredArea(tris), kRect.width * kRect.height - (4 - kPi) * r * r, 0.01f * kRect.width * kRect.height);
+    EXPECT_TRUE(Covers(tris, 0.5f, 0.5f));
+    EXPECT_EQ(Covers(tris, 0.01f, 0.01f), r < 10) << "a rounded corner is cut off";
+    for (const UiVertex& v : tris) {
+      EXPECT_TRUE(v.x >= kRect.x - 1.01f && v.x <= kRect.x + kRect.width + 1.01f);  // half the feather out
+      EXPECT_NEAR(v.u, (v.x - kRect.x) / kRect.width, 1e-4f);
+    }
+  }
+}
+
+TEST(ImageGeometry, ARoundedBarRoundsItsFilledPartAndARadialFillStaysSquare) {
+  Image image;
+  image.cornerRadius = 20;
+  image.type = ImageType::Filled;
+  image.fillMethod = FillMethod::Horizontal;
+  image.SetFillAmount(0.5f);
+  std::vector<UiVertex> tris;
+  ImageGeometry::Build(image, kRect, 0, 0, tris, 2);  // 2 pixels per unit: a 40 pixel radius
+  EXPECT_TRUE(Covers(tris, 0.25f, 0.5f));
+  EXPECT_FALSE(Covers(tris, 0.75f, 0.5f));
+  EXPECT_FALSE(Covers(tris, 0.49f, 0.02f)) << "the filled end is rounded";
+  float maxU = 0;
+  for (const UiVertex& v : tris) maxU = std::max(maxU, v.u);
+  EXPECT_NEAR(maxU, 0.5f, 0.01f) << "UVs stay those of the whole image: the sprite is cut, not squeezed";
+
+  image.fillMethod = FillMethod::Radial360;
+  image.SetFillAmount(0.5f);
+  tris.clear();
+  ImageGeometry::Build(image, kRect, 0, 0, tris, 2);
+  EXPECT_FLOAT_EQ(Area(tris), kRect.width * kRect.height / 2);
+  EXPECT_TRUE(Covers(tris, 0.01f, 0.99f) || Covers(tris, 0.99f, 0.01f) || Covers(tris, 0.01f, 0.01f))
+      << "square corners";
+}

@@ -11,6 +11,7 @@
 #include "engine/core/Fields.h"  // each pattern's keys are declared fields: typed reads at JSON paths
 #include "engine/data/DataPaths.h"
 #include "engine/data/JsonFile.h"
+#include "engine/render/IconShapes.h"
 
 namespace engine {
 namespace {
@@ -512,6 +513,50 @@ struct Splat : Common {
   std::vector<Drip> drips_;
 };
 
+// A UI icon (see IconShapes) as an alpha mask in the first of "colors"; its detail in the
+// second colour, or cut out when there is only one. A soft edge 1.5 texels wide keeps it
+// smooth when the UI scales it.
+struct IconPattern : Common {
+  std::string icon;
+  float margin = 0.06f;  // of the side, kept clear round the icon
+
+  IconPattern() { colors = {Color::white()}; }
+  template <class F>
+  static void DeclareFields(F& f) {
+    DeclareCommon(f);
+    f.Field("icon", &IconPattern::icon).Field("margin", &IconPattern::margin);
+  }
+  void Check(DescriptionReader& r) const {
+    r.Range("margin", margin, 0.0f, 0.3f);
+    if (IconShapes::Find(icon)) return;
+    std::string names;
+    for (std::string_view n : IconShapes::Names()) names += (names.empty() ? "" : ", ") + std::string(n);
+    r.ErrorAt("icon", "unknown icon \"" + icon + "\" (one of: " + names + ")");
+  }
+  void Prepare() { kind_ = *IconShapes::Find(icon); }
+
+  Color At(int x, int y) const {
+    // Texel centre in the icon's -1..1 square, shrunk by the margin.
+    const float half = static_cast<float>(size) * 0.5f, span = half * (1 - 2 * margin);
+    const float px = (static_cast<float>(x) + 0.5f - half) / span, py = (static_cast<float>(y) + 0.5f - half) / span;
+    const IconDistance d = IconShapes::At(kind_, px, py);
+    const auto coverage = [&](float distance) { return std::clamp(0.5f - distance * span / kEdgeTexels, 0.0f, 1.0f); };
+    const float body = coverage(d.body), detail = coverage(d.detail);
+    if (colors.size() < 2) {
+      Color c = colors.front();
+      c.a *= body * (1 - detail);
+      return c;
+    }
+    const Color a = colors[0], b = colors[1];
+    return {std::lerp(a.r, b.r, detail), std::lerp(a.g, b.g, detail), std::lerp(a.b, b.b, detail),
+            std::lerp(a.a, b.a, detail) * body};
+  }
+
+ private:
+  static constexpr float kEdgeTexels = 1.5f;
+  Icon kind_ = Icon::Coin;
+};
+
 // --- building -------------------------------------------------------------------------------
 
 template <class P>
@@ -550,7 +595,7 @@ struct PatternEntry {
 constexpr PatternEntry kPatterns[] = {
     {"tiles", &Build<Tiles, 1>},   {"planks", &Build<Planks, 1>},   {"stripes", &Build<Stripes, 2>},
     {"bricks", &Build<Bricks, 1>}, {"checker", &Build<Checker, 2>}, {"noise", &Build<Noise, 2>},
-    {"splat", &Build<Splat, 1>, true},
+    {"splat", &Build<Splat, 1>, true}, {"icon", &Build<IconPattern, 1>, true},
 };
 
 std::string PatternNames(bool shapes) {

@@ -38,6 +38,11 @@
 //            u axis the runs trail towards; 270 is towards v = 0), "dripLength": 0.2 (of the
 //            side, the longest run beyond the blob's edge, 0..0.45). Whatever would come
 //            within two texels of the texture's edge is pulled in.
+//   icon     a UI icon (IconShapes: coin, menu, restart, pause, settings, play, close, home,
+//            gift, boss, weapon, lock, star) as an alpha mask in the first of "colors"
+//            (default white); its detail (a coin's rim, a gift's ribbon...) in the second
+//            colour, or cut out when there is one: "icon": "coin", "margin": 0.06 (of the side
+//            kept clear round it, 0..0.3).
 //
 // Every pattern tiles across its edges (a splat by keeping clear of them) (grout, mortar and gap lines straddle them) and the
 // same description always gives the same pixels: randomness comes only from "seed".

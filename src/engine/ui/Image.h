@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/core/EnumNames.h"
+#include "engine/math/Vector2.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -47,6 +48,14 @@ class Image : public Graphic {
   bool fillClockwise = true;
   /// Draw the sprite at its own aspect ratio, fitted and centred in the rect.
   bool preserveAspect = false;
+  /// Round corners, in reference units (0 = square; at most half the shorter side is used).
+  /// Rounds Simple images and Horizontal/Vertical fills; radial fills stay square.
+  float cornerRadius = 0;
+  /// A soft drop shadow of the image's shape drawn under it; alpha 0 (the default) draws none.
+  Color shadowColor = Color::clear();
+  /// The shadow's offset from the image and the width of its blur, in reference units.
+  Vector2 shadowOffset{0, -10};
+  float shadowSoftness = 14;
 
   /// 0..1; always in range, whatever was set or loaded.
   float fillAmount() const;
@@ -64,7 +73,11 @@ class Image : public Graphic {
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
         .Field("fillAmount", &Image::fillAmount_)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("cornerRadius", &Image::cornerRadius)
+        .Field("shadowColor", &Image::shadowColor)
+        .Field("shadowOffset", &Image::shadowOffset)
+        .Field("shadowSoftness", &Image::shadowSoftness);
   }
 
  private:

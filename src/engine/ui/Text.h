@@ -33,6 +33,10 @@ class Text : public Graphic {
   /// Line height in reference units (scaled by the canvas like every other UI size).
   int fontSize = 40;
   TextAnchor alignment = TextAnchor::UpperLeft;
+  /// An outline round the glyphs, so a label reads over a busy 3D view; alpha 0 (the
+  /// default) draws none. Its width is in reference units.
+  Color outlineColor = Color::clear();
+  float outlineWidth = 3;
 
   void SetText(std::string value) { text = std::move(value); }
   /// fontSize in screen pixels for the current canvas scale; at least 1.
@@ -45,7 +49,11 @@ class Text : public Graphic {
   template <class F>
   static void DeclareFields(F& f) {
     Graphic::DeclareFields(f);
-    f.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+    f.Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth);
   }
 };
 

@@ -40,7 +40,7 @@ Point Boundary(Point pivot, float angle) {
 
 struct Radial {
   Point pivot;
-  float low = 0;    // the sweep covers low .. low + range (radians, counter-clockwise from +x)
+  float low = 0;  // the sweep covers low .. low + range (radians, counter-clockwise from +x)
   float range = 0;
 };
 
@@ -97,7 +97,75 @@ void BuildRadial(const ScreenRect& rect, const ImageFill& fill, std::vector<UiVe
   }
 }
 
+// The outline of a rounded rect grown by offset pixels (negative shrinks it), counter-
+// clockwise from the bottom-left corner's arc.
+constexpr int kArcSegments = 6;
+void RoundedOutline(const ScreenRect& rect, float radius, float offset, std::vector<std::pair<float, float>>& out) {
+  out.clear();
+  if (radius <= 0) {  // square corners: the rect grown by offset
+    const float x0 = rect.x - offset, y0 = rect.y - offset;
+    const float x1 = rect.x + rect.width + offset, y1 = rect.y + rect.height + offset;
+    out.assign({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+    return;
+  }
+  const float r = std::max(radius + offset, 0.0f);
+  const std::array<std::pair<float, float>, 4> centres{{{rect.x + radius, rect.y + radius},
+                                                        {rect.x + rect.width - radius, rect.y + radius},
+                                                        {rect.x + rect.width - radius, rect.y + rect.height - radius},
+                                                        {rect.x + radius, rect.y + rect.height - radius}}};
+  for (int corner = 0; corner < 4; ++corner) {
+    const float start = Mathf::PI + static_cast<float>(corner) * Mathf::PI / 2;
+    for (int i = 0; i <= kArcSegments; ++i) {
+      const float a = start + static_cast<float>(i) / kArcSegments * Mathf::PI / 2;
+      out.push_back({centres[corner].first + std::cos(a) * r, centres[corner].second + std::sin(a) * r});
+    }
+  }
+}
+
+// Part of rect a Horizontal or Vertical fill keeps (in pixels), so a rounded bar rounds its
+// filled end; other fills keep the whole rect.
+ScreenRect FilledPart(const ScreenRect& rect, const ImageFill& fill) {
+  if (fill.type == ImageType::Simple || (fill.method != FillMethod::Horizontal && fill.method != FillMethod::Vertical))
+    return rect;
+  const float amount = std::isnan(fill.amount) ? 0.0f : Mathf::Clamp01(fill.amount);
+  const bool fromEnd = fill.origin == 1;
+  if (fill.method == FillMethod::Horizontal) {
+    const float w = rect.width * amount;
+    return {fromEnd ? rect.x + rect.width - w : rect.x, rect.y, w, rect.height};
+  }
+  const float h = rect.height * amount;
+  return {rect.x, fromEnd ? rect.y + rect.height - h : rect.y, rect.width, h};
+}
+
 }  // namespace
+
+void ImageGeometry::BuildRounded(const ScreenRect& rect, const ScreenRect& uvRect, float radius, float feather,
+                                 std::vector<UiVertex>& out) {
+  if (!(rect.width > 0) || !(rect.height > 0) || !(uvRect.width > 0) || !(uvRect.height > 0)) return;
+  radius = std::clamp(std::isnan(radius) ? 0.0f : radius, 0.0f, std::min(rect.width, rect.height) / 2);
+  feather = std::clamp(std::isnan(feather) ? 0.0f : feather, 0.0f, std::min(rect.width, rect.height));
+  thread_local std::vector<std::pair<float, float>> inner, outer;
+  RoundedOutline(rect, radius, -feather / 2, inner);
+  RoundedOutline(rect, radius, feather / 2, outer);
+  const auto vertex = [&](std::pair<float, float> p, float alpha) {
+    return UiVertex{p.first, p.second, (p.first - uvRect.x) / uvRect.width, (p.second - uvRect.y) / uvRect.height,
+                    alpha};
+  };
+  const std::pair<float, float> centre{rect.x + rect.width / 2, rect.y + rect.height / 2};
+  const size_t n = inner.size();
+  for (size_t i = 0; i < n; ++i) {  // the solid middle: a fan, as the shape is convex
+    const size_t j = (i + 1) % n;
+    out.push_back(vertex(centre, 1));
+    out.push_back(vertex(inner[i], 1));
+    out.push_back(vertex(inner[j], 1));
+  }
+  if (feather <= 0) return;
+  for (size_t i = 0; i < n; ++i) {  // the soft edge: a band fading to nothing outwards
+    const size_t j = (i + 1) % n;
+    const UiVertex a = vertex(inner[i], 1), b = vertex(inner[j], 1), c = vertex(outer[j], 0), d = vertex(outer[i], 0);
+    for (const UiVertex& v : {a, b, c, a, c, d}) out.push_back(v);
+  }
+}
 
 ImageFill ImageFill::Of(const Image& image) {
   return {image.type, image.fillMethod, image.fillOriginIndex(), image.fillClockwise, image.fillAmount()};
@@ -124,12 +192,16 @@ void ImageGeometry::Build(const ScreenRect& rect, const ImageFill& fill, std::ve
   if (f.origin < 0 || f.origin >= origins) f.origin = 0;
   switch (f.method) {
     case FillMethod::Horizontal:
-      if (f.origin == 0) EmitQuad(rect, {0, 0}, {amount, 1}, out);
-      else EmitQuad(rect, {1 - amount, 0}, {1, 1}, out);
+      if (f.origin == 0)
+        EmitQuad(rect, {0, 0}, {amount, 1}, out);
+      else
+        EmitQuad(rect, {1 - amount, 0}, {1, 1}, out);
       break;
     case FillMethod::Vertical:
-      if (f.origin == 0) EmitQuad(rect, {0, 0}, {1, amount}, out);
-      else EmitQuad(rect, {0, 1 - amount}, {1, 1}, out);
+      if (f.origin == 0)
+        EmitQuad(rect, {0, 0}, {1, amount}, out);
+      else
+        EmitQuad(rect, {0, 1 - amount}, {1, 1}, out);
       break;
     default:
       BuildRadial(rect, f, out);
@@ -138,8 +210,16 @@ void ImageGeometry::Build(const ScreenRect& rect, const ImageFill& fill, std::ve
 }
 
 void ImageGeometry::Build(const Image& image, const ScreenRect& rect, float spriteWidth, float spriteHeight,
-                          std::vector<UiVertex>& out) {
-  Build(FitRect(rect, image.preserveAspect, spriteWidth, spriteHeight), ImageFill::Of(image), out);
+                          std::vector<UiVertex>& out, float pixelsPerUnit) {
+  const ScreenRect fitted = FitRect(rect, image.preserveAspect, spriteWidth, spriteHeight);
+  const ImageFill fill = ImageFill::Of(image);
+  const bool roundable = fill.type == ImageType::Simple || fill.method == FillMethod::Horizontal ||
+                         fill.method == FillMethod::Vertical || fill.amount >= 1;
+  if (image.cornerRadius > 0 && roundable) {
+    BuildRounded(FilledPart(fitted, fill), fitted, image.cornerRadius * pixelsPerUnit, kFeatherPixels, out);
+    return;
+  }
+  Build(fitted, fill, out);
 }
 
 }  // namespace engine

@@ -17,6 +17,11 @@
 //     clockwise around the bottom-left corner the sweep starts pointing up, around the
 //     bottom edge's centre pointing left; counter-clockwise they start pointing right.
 // fillAmount 0 gives no triangles, 1 the whole rect; an empty rect gives none.
+//
+// Rounded shapes (Image::cornerRadius > 0, for Simple images and Horizontal/Vertical fills,
+// which round the filled part): the corners are arcs of that radius (at most half the
+// shorter side), and the outline fades out over a feather band centred on it, so edges stay
+// smooth without multisampling. A radial fill ignores the rounding.
 #pragma once
 
 #include <vector>
@@ -26,9 +31,11 @@
 
 namespace engine {
 
-/// One vertex of a UI triangle: position in screen pixels, texture coordinates 0..1.
+/// One vertex of a UI triangle: position in screen pixels, texture coordinates 0..1, and
+/// how much of the graphic's alpha it keeps (below 1 only on a rounded shape's soft edge).
 struct UiVertex {
   float x = 0, y = 0, u = 0, v = 0;
+  float alpha = 1;
 };
 
 /// What of an image is drawn (the fields of Image that shape it).
@@ -49,9 +56,17 @@ class ImageGeometry {
   static ScreenRect FitRect(const ScreenRect& rect, bool preserveAspect, float spriteWidth, float spriteHeight);
   /// Appends the triangles (3 vertices each) of fill over rect to out.
   static void Build(const ScreenRect& rect, const ImageFill& fill, std::vector<UiVertex>& out);
+  /// Width of a rounded shape's soft edge, in pixels.
+  static constexpr float kFeatherPixels = 1.5f;
+
+  /// Appends the rounded rect shape (radius and feather in pixels), with UVs from each
+  /// vertex's place in uvRect (the whole image, when shape is the filled part of it).
+  static void BuildRounded(const ScreenRect& shape, const ScreenRect& uvRect, float radius, float feather,
+                           std::vector<UiVertex>& out);
   /// FitRect then Build for an Image; sprite size 0 (no sprite) ignores preserveAspect.
+  /// pixelsPerUnit turns the image's cornerRadius (reference units) into pixels.
   static void Build(const Image& image, const ScreenRect& rect, float spriteWidth, float spriteHeight,
-                    std::vector<UiVertex>& out);
+                    std::vector<UiVertex>& out, float pixelsPerUnit = 1);
 };
 
 }  // namespace engine

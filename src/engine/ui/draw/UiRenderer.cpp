@@ -182,14 +182,31 @@ unsigned UiRenderer::SpriteTexture(const std::string& name, float& width, float&
   return sprite.gl.id();
 }
 
-void UiRenderer::AddImage(const Image& image, const ScreenRect& rect, float tint) {
+void UiRenderer::AddImage(const Image& image, const ScreenRect& rect, float scale, float tint) {
   float spriteWidth = 0, spriteHeight = 0;
   const GLuint texture = image.sprite.empty() ? gl_->white : SpriteTexture(image.sprite, spriteWidth, spriteHeight);
+  if (image.shadowColor.a > 0) AddShadow(image, rect, scale);
   shape_.clear();
-  ImageGeometry::Build(image, rect, spriteWidth, spriteHeight, shape_);
+  ImageGeometry::Build(image, rect, spriteWidth, spriteHeight, shape_, scale);
+  AddShape(texture, image.color, tint);
+}
+
+// The shadow is the image's rounded rect, offset and blurred by a wide soft edge, in plain
+// colour under the image.
+void UiRenderer::AddShadow(const Image& image, const ScreenRect& rect, float scale) {
+  const float softness = std::max(0.0f, image.shadowSoftness) * scale;
+  ScreenRect shadow = rect;
+  shadow.x += image.shadowOffset.x * scale;
+  shadow.y += image.shadowOffset.y * scale;
+  shape_.clear();
+  ImageGeometry::BuildRounded(shadow, shadow, std::max(0.0f, image.cornerRadius) * scale + softness / 2, softness,
+                              shape_);
+  AddShape(gl_->white, image.shadowColor, 1);
+}
+
+void UiRenderer::AddShape(unsigned texture, const Color& c, float tint) {
   if (shape_.empty()) return;
   if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, vertices_.size(), 0});
-  const Color c = image.color;
   const Vertex base{0, 0, 0, 0, ToByte(c.r * tint), ToByte(c.g * tint), ToByte(c.b * tint), ToByte(c.a)};
   for (const UiVertex& v : shape_) {
     Vertex out = base;
@@ -197,6 +214,7 @@ void UiRenderer::AddImage(const Image& image, const ScreenRect& rect, float tint
     out.y = v.y;
     out.u = v.u;
     out.v = v.v;
+    if (v.alpha < 1) out.a = ToByte(c.a * v.alpha);
     vertices_.push_back(out);
   }
   batches_.back().count += shape_.size();
@@ -212,13 +230,26 @@ void UiRenderer::AddText(const Text& text, const ScreenRect& rect, float scale, 
   layout_.Build(font_, text, rect, std::max(1.0f, static_cast<float>(text.fontSize) * scale), glyphs_);
   if (glyphs_.empty()) return;
   if (batches_.empty() || batches_.back().texture != 0) batches_.push_back({0, vertices_.size(), 0});
-  const Color c = text.color;
+  // The outline is the glyphs drawn first in its colour, shifted round eight directions.
+  if (text.outlineColor.a > 0 && text.outlineWidth > 0 && text.color.a > 0) {
+    const float w = text.outlineWidth * scale;
+    constexpr float d = 0.7071f;  // the diagonals, a unit step long
+    const std::pair<float, float> shifts[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    Color outline = text.outlineColor;
+    outline.a *= text.color.a;  // fades with the text
+    for (auto [dx, dy] : shifts) AddGlyphs(outline, 1, dx * w, dy * w);
+  }
+  AddGlyphs(text.color, tint, 0, 0);
+}
+
+// Atlas pixels for now: normalised once the frame's glyphs are all baked (the atlas may
+// still grow while later texts are laid out).
+void UiRenderer::AddGlyphs(const Color& c, float tint, float dx, float dy) {
   const uint8_t r = ToByte(c.r * tint), g = ToByte(c.g * tint), b = ToByte(c.b * tint), a = ToByte(c.a);
   for (const GlyphQuad& q : glyphs_) {
-    // Atlas pixels for now: normalised once the frame's glyphs are all baked (the atlas may
-    // still grow while later texts are laid out).
-    const Vertex v00{q.x0, q.y0, q.u0, q.v0, r, g, b, a}, v10{q.x1, q.y0, q.u1, q.v0, r, g, b, a},
-        v11{q.x1, q.y1, q.u1, q.v1, r, g, b, a}, v01{q.x0, q.y1, q.u0, q.v1, r, g, b, a};
+    const float x0 = q.x0 + dx, x1 = q.x1 + dx, y0 = q.y0 + dy, y1 = q.y1 + dy;
+    const Vertex v00{x0, y0, q.u0, q.v0, r, g, b, a}, v10{x1, y0, q.u1, q.v0, r, g, b, a},
+        v11{x1, y1, q.u1, q.v1, r, g, b, a}, v01{x0, y1, q.u0, q.v1, r, g, b, a};
     for (const Vertex& v : {v00, v10, v11, v00, v11, v01}) vertices_.push_back(v);
   }
   batches_.back().count += glyphs_.size() * 6;
@@ -261,7 +292,7 @@ void UiRenderer::BuildVertices(const UISystem& ui) {
     const UiLayout layout = UiLayout::Of(graphic->gameObject());
     const float tint = &graphic->gameObject() == pressedObject ? kPressedTint : 1.0f;
     if (auto* image = dynamic_cast<Image*>(graphic)) {
-      AddImage(*image, layout.rect, tint);
+      AddImage(*image, layout.rect, layout.scale, tint);
     } else if (auto* text = dynamic_cast<Text*>(graphic)) {
       AddText(*text, layout.rect, layout.scale, tint);
     }

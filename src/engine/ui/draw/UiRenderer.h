@@ -4,7 +4,8 @@
 //   UiRenderer::Of(world, assets);   // once, at start-up, after the 3D renderer (so the UI
 //                                    // is drawn after it, on top) and with a GL context
 //
-// Each frame it lays out every Image (colour × sprite, cut by its fill; see ImageGeometry)
+// Each frame it lays out every Image (colour × sprite, cut by its fill, rounded, over its
+// drop shadow; see ImageGeometry)
 // and Text (glyph quads from one font atlas in the text colour; see TextLayout) in screen
 // pixels, origin bottom-left, builds one vertex buffer for the frame and draws it with one
 // draw call per run of graphics sharing a texture (plain rects share a white texel, all
@@ -87,8 +88,13 @@ class UiRenderer : public EngineSystem {
   void DrawBatches();
   void EndUiState(const SavedGlState& saved);
 
-  void AddImage(const Image& image, const ScreenRect& rect, float tint);
+  void AddImage(const Image& image, const ScreenRect& rect, float scale, float tint);
+  void AddShadow(const Image& image, const ScreenRect& rect, float scale);
+  // Appends shape_ in colour c (rgb × tint) with the given texture.
+  void AddShape(unsigned texture, const Color& c, float tint);
   void AddText(const Text& text, const ScreenRect& rect, float scale, float tint);
+  // Appends the laid-out glyphs_ in colour c (rgb × tint), shifted by (dx, dy) pixels.
+  void AddGlyphs(const Color& c, float tint, float dx, float dy);
   unsigned SpriteTexture(const std::string& name, float& width, float& height);
 
   World& world_;     // non-owning: the world owns this system
