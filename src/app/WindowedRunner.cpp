@@ -14,7 +14,7 @@ namespace app {
 namespace {
 
 /// Frame figures for --stats, printed to stderr once a second of real time: frame rate,
-/// frame time, and the draw calls and triangles of the last frame (3D + UI).
+/// frame time, and the draw calls (3D, shadow pass, UI) and triangles of the last frame.
 class FrameStats {
  public:
   void AfterFrame(engine::World& world, double frameSeconds) {
@@ -27,9 +27,11 @@ class FrameStats {
     engine::UiRenderer::FrameStats ui;
     if (auto* r = world.GetSystem<engine::UiRenderer>()) ui = r->lastFrame();
     std::fprintf(stderr,
-                 "stats: %.1f fps, %.2f ms/frame (longest %.2f), %d draw calls (3D %d, UI %d), %d triangles\n",
-                 frames_ / seconds_, 1000.0 * seconds_ / frames_, 1000.0 * longest_, scene.drawCalls + ui.drawCalls,
-                 scene.drawCalls, ui.drawCalls, scene.triangles + ui.triangles);
+                 "stats: %.1f fps, %.2f ms/frame (longest %.2f), %d draw calls (3D %d, shadows %d, UI %d), %d "
+                 "triangles\n",
+                 frames_ / seconds_, 1000.0 * seconds_ / frames_, 1000.0 * longest_,
+                 scene.drawCalls + scene.shadowDrawCalls + ui.drawCalls, scene.drawCalls, scene.shadowDrawCalls,
+                 ui.drawCalls, scene.triangles + ui.triangles);
     frames_ = 0;
     seconds_ = longest_ = 0;
   }
