@@ -41,11 +41,11 @@ class AutoplayTraps {
   /// range of the camera), or false when no trap is worth it. Rescans the level's traps
   /// now and then, as traps come and go with the level.
   bool Pick(const game::GameLevel& level, const engine::Camera& camera, float range, engine::Vector2& screen);
+  /// A trap part whose activator has not woken yet, a barrel not yet lit, a tower asleep.
+  static bool StillToWake(const engine::Component& target);
 
  private:
   void Rescan(const game::GameLevel& level);
-  /// A trap part whose activator has not woken yet, a barrel not yet lit, a tower asleep.
-  static bool StillToWake(const engine::Component& target);
   static int EnemiesInReach(const game::GameLevel& level, engine::Vector3 at);
   /// A tower while a boss lives; any other trap with a group of enemies in its reach.
   bool WorthWaking(const game::GameLevel& level, const engine::Component& target, engine::Vector3 at) const;

@@ -1,5 +1,7 @@
 #include "app/LevelReport.h"
 
+#include "app/LevelMechanics.h"
+
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +28,7 @@ std::string BossOutcome(const game::GameLevel& level) {
 void LevelReport::AfterFrame() {
   game::GameManager* gm = game::GameManager::Instanse();
   game::GameLevel* current = gm ? gm->gameLevel.get() : nullptr;
+  if (current && current == level_.get() && !levelFinished_) pacing_.AfterFrame(*current, world_.clock().time);
   if (!current || current == level_.get()) return;
   // A new level: a level left unfinished (restart, level select) is reported as such.
   if (level_ && !levelFinished_) Print("none");
@@ -36,6 +39,8 @@ void LevelReport::AfterFrame() {
   startTime_ = world_.clock().time;
   levelIndex_ = gm->currentLevelNumber;
   scene_ = world_.sceneName();
+  pacing_.Begin(*current, startTime_);
+  mechanics_ = LevelMechanics::Of(*current);
   // Subscribed after the manager, so the payout is settled when these run.
   engine::Ref<game::GameLevel> watched(current);
   current->OnWin.AddListener([this, watched] {
@@ -69,8 +74,12 @@ void LevelReport::Print(const std::string& result) {
       {"seconds", world_.clock().time - startTime_},
       {"painted", packages::PaintCoverage::Measure(world_).fraction()},
       {"traps", level ? level->trapsActivated() : 0},
+      {"pickups", level ? level->CoinsCollected() : 0},
+      {"first_target", pacing_.firstTargetSeconds()},
+      {"quiet_max", pacing_.quietestSeconds()},
   };
   if (std::string boss = level ? BossOutcome(*level) : std::string(); !boss.empty()) line["boss"] = boss;
+  line["mechanics"] = mechanics_;
   std::cout << line.dump() << std::endl;
 }
 

@@ -2,17 +2,22 @@
 // stdout: when the level is won or lost, or (result "none") when the run ends during it.
 //
 //   {"level":0,"scene":"Level01","result":"win","kills":0,"coins":22,"progress":1.0,
-//    "frames":412,"seconds":6.87,"painted":0.031,"traps":2,"boss":"dead"}
+//    "frames":412,"seconds":6.87,"painted":0.031,"traps":2,"pickups":1,"first_target":0.5,
+//    "quiet_max":3.2,"boss":"dead","mechanics":["coin","move:Run",...]}
 // level: the index played (after an out-of-range index was replaced); coins: the payout;
 // frames/seconds: simulated since the level's scene was loaded; painted: the fraction of
 // the level's paint texels (of the surfaces prepared for paint) that carry paint; traps:
 // the traps woken in the level; boss: "dead" or "alive" at the level's end, left out when
-// the level has no big boss.
+// the level has no big boss; pickups: coins picked up; first_target and quiet_max: seconds
+// until the first target was in view and the longest stretch with none (LevelPacing);
+// mechanics: what the level puts to use (LevelMechanics).
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/LevelPacing.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
@@ -52,6 +57,8 @@ class LevelReport {
   bool sawLevel_ = false;
   int finished_ = 0;
   std::string lastResult_;
+  LevelPacing pacing_;
+  std::vector<std::string> mechanics_;
 };
 
 }  // namespace app
