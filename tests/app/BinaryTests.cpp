@@ -125,7 +125,7 @@ TEST(Binary, ValidateReportsPaintDataThatCannotPaint) {
       {"scenes/Startup.json", R"(,
           "prefabParticlePaintExplosion": { "template": "paint/PaintSplash" })",
        "", "scenes/Startup.json: /PrefabManager: PrefabManager has no prefabParticlePaintExplosion"},
-      {"scenes/Level01.json", R"("paintLifetime": 0.15)", R"("paintLifetime": -1)",
+      {"templates/level/Settings.json", R"("paintLifetime": 0.15)", R"("paintLifetime": -1)",
        "ProjectSettings paintLifetime -1 s must be above 0"},
       {"templates/props/Platform.json", R"({"type": "PaintTrigger", "explosionType": "Decal"})",
        R"({"type": "PaintTrigger", "explosionType": "Decal", "customPaintStats": true, "paintLifetime": 0})",
