@@ -281,3 +281,43 @@ TEST_F(DataLoaderTest, ValidatorReportsEveryBrokenFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// For the test below: the one error line of a scene, or every line joined when not one.
+std::string OnlyLine(const std::vector<std::string>& errors) {
+  if (errors.size() == 1) return errors.front();
+  std::string all;
+  for (const std::string& e : errors) all += e + "\n";
+  return all;
+}
+
+}  // namespace
+
+TEST_F(DataLoaderTest, ErrorsNameTheObjectsSuggestTheNearestNameAndDoNotRepeatThemselves) {
+  struct Case {
+    const char* scene;
+    const char* error;  // the scene's only error must contain this
+  };
+  const Case cases[] = {
+      {R"({ "objects": [ { "name": "Level", "children": [ { "name": "W2", "components": [ { "type": "Mover", "sped": 1 } ] } ] } ] })",
+       R"(unknown field "sped" (did you mean "speed"?) (at Level/W2/components/Mover/sped))"},
+      {R"({ "objects": [ { "name": "Level", "components": [ { "type": "Mvoer" } ] } ] })",
+       R"(unknown component type "Mvoer" (did you mean "Mover"?) (at Level/components/Mvoer/type))"},
+      {R"({ "objects": [ { "template": "Turet", "name": "Gun" } ] })",
+       R"(no file templates/Turet.json (did you mean "Turret"?) (at Gun/template))"},
+      // Too far from any known name for a guess; named from its template when it has no name.
+      {R"({ "objects": [ { "template": "Turret", "components": [ { "type": "Mover", "zzzzz": 1 } ] } ] })",
+       R"(unknown field "zzzzz" (at Turret/components/Mover/zzzzz))"},
+      // A reference into an entry whose template is missing is not reported again.
+      {R"({ "objects": [ { "name": "Root", "children": [ { "template": "Ghost", "name": "G" },
+            { "name": "A", "components": [ { "type": "Mover", "target": "Root/G/Barrel" } ] } ] } ] })",
+       R"(template "Ghost": no file templates/Ghost.json)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const std::string line = OnlyLine(LoadScene(c.scene));
+    EXPECT_NE(line.find(c.error), std::string::npos) << line;
+    EXPECT_EQ(line.find("did you mean", line.find(c.error) + std::string(c.error).size()), std::string::npos) << line;
+  }
+}

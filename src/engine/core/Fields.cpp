@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Suggest.h"
 
 namespace engine {
 
@@ -28,7 +29,9 @@ void LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& o
     LoadContext::Scope scope(ctx, key);
     auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
     if (f == fields.end()) {
-      ctx.Error("unknown field \"" + key + "\"");
+      std::vector<std::string_view> names;
+      for (const FieldInfo& fi : fields) names.push_back(fi.name);
+      ctx.Error("unknown field \"" + key + "\"" + DidYouMean(key, names));
       continue;
     }
     f->load(owner, it.value(), ctx);

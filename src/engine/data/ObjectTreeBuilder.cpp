@@ -1,10 +1,14 @@
 #include "engine/data/ObjectTreeBuilder.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Suggest.h"
 #include "engine/core/World.h"
+#include "engine/data/Assets.h"
 
 namespace engine {
 namespace {
@@ -16,6 +20,35 @@ bool IsObjectKey(const std::string& k) {
   for (auto key : kObjectKeys)
     if (key == k) return true;
   return false;
+}
+
+// The name an object entry gives its object: its "name", else its template's last segment.
+std::string EntryName(const Json& entry) {
+  if (!entry.is_object()) return "?";
+  if (auto n = entry.find("name"); n != entry.end() && n->is_string()) return n->get<std::string>();
+  if (auto t = entry.find("template"); t != entry.end() && t->is_string()) {
+    const std::string name = t->get<std::string>();
+    return name.substr(name.rfind('/') + 1);
+  }
+  return "GameObject";
+}
+
+std::vector<std::string_view> ComponentTypeNames() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, type] : ComponentRegistry::All()) names.push_back(name);
+  return names;
+}
+
+// Template names ("enemies/Ragdoll") found under root/templates.
+std::vector<std::string> TemplateNames(const std::filesystem::path& root) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const std::filesystem::path dir = root / "templates";
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".json")
+      names.push_back(std::filesystem::relative(it->path(), dir, ec).replace_extension().generic_string());
+  return names;
 }
 
 }  // namespace
@@ -31,7 +64,45 @@ ObjectTreeBuilder::ObjectTreeBuilder(World& world, Kind kind, std::string fileNa
       assets_(assets) {}
 
 void ObjectTreeBuilder::Error(std::string message) {
+  const std::string named = NamedPath(path_);
+  if (!named.empty()) message += " (at " + named + ")";
   errors_.Add({fileName_, path_.empty() ? std::string("/") : path_, std::move(message)});
+}
+
+std::string ObjectTreeBuilder::NamedPath(const std::string& jsonPath) const {
+  if (!document_ || jsonPath.empty()) return {};
+  // Walk the pointer through the document: array steps into objects and children become
+  // the objects' names, steps into components the components' types.
+  const Json* at = document_;
+  std::string named, parentKey;
+  bool namedSomething = false;
+  size_t start = 1;
+  while (start <= jsonPath.size()) {
+    size_t end = jsonPath.find('/', start);
+    if (end == std::string::npos) end = jsonPath.size();
+    const std::string step = jsonPath.substr(start, end - start);
+    start = end + 1;
+    std::string shown = step;
+    if (at->is_array()) {
+      const size_t i = static_cast<size_t>(std::strtoull(step.c_str(), nullptr, 10));
+      if (i >= at->size()) break;
+      at = &(*at)[i];
+      if (parentKey == "objects" || parentKey == "children") {
+        shown = EntryName(*at);
+        namedSomething = true;
+      } else if (parentKey == "components" && at->is_object() && at->contains("type") && (*at)["type"].is_string()) {
+        shown = (*at)["type"].get<std::string>();
+      }
+    } else if (at->is_object() && at->contains(step)) {
+      at = &(*at)[step];
+    } else {
+      named += "/" + step;
+      break;
+    }
+    parentKey = step;
+    if (step != "objects" && step != "children") named += "/" + shown;
+  }
+  return namedSomething ? named.substr(named.empty() ? 0 : 1) : std::string();
 }
 
 GameObject* ObjectTreeBuilder::Template(const std::string& name) { return LookUpTemplate(name, false); }
@@ -40,7 +111,12 @@ GameObject* ObjectTreeBuilder::LookUpTemplate(const std::string& name, bool asIn
   Result<GameObject*> root = templates_ ? templates_(name, asInstance) : Result<GameObject*>(LoadError{});
   if (root && *root) return *root;
   std::string why = root ? "" : root.error().ToString();
-  Error("template \"" + name + "\": " + (why.empty() ? "not available" : why));
+  std::string hint;
+  if (assets_) {
+    const std::vector<std::string> names = TemplateNames(assets_->paths().root());
+    hint = DidYouMean(name, std::vector<std::string_view>(names.begin(), names.end()));
+  }
+  Error("template \"" + name + "\": " + (why.empty() ? "not available" : why) + hint);
   return nullptr;
 }
 
@@ -50,6 +126,7 @@ void ObjectTreeBuilder::ResolveLater(std::string path, std::function<void(GameOb
 }
 
 bool ObjectTreeBuilder::Build(const Json& document, std::vector<GameObject*>& roots) {
+  document_ = &document;
   if (kind_ == Kind::Scene) {
     if (!document.is_object()) {
       Error("a scene file holds an object with an \"objects\" array");
@@ -74,6 +151,7 @@ bool ObjectTreeBuilder::Build(const Json& document, std::vector<GameObject*>& ro
     roots_.push_back(o);
   }
   ResolveAll();
+  document_ = nullptr;
   if (errors_.size() > errorsAtStart_) {
     for (GameObject* r : roots_) world_.DeleteDormant(r);
     roots_.clear();
@@ -89,7 +167,11 @@ GameObject* ObjectTreeBuilder::BuildObject(const Json& entry, Transform* parent)
     return nullptr;
   }
   GameObject* proto = nullptr;
-  if (entry.contains("template") && !(proto = TemplateOf(entry))) return nullptr;
+  if (entry.contains("template") && !(proto = TemplateOf(entry))) {
+    // References into it would only repeat that error.
+    unbuilt_.push_back(ObjectPath(parent, EntryName(entry)));
+    return nullptr;
+  }
   for (auto it = entry.begin(); it != entry.end(); ++it)
     if (!IsObjectKey(it.key())) {
       Scope s(*this, it.key());
@@ -197,7 +279,8 @@ void ObjectTreeBuilder::ApplyComponents(GameObject& o, const Json& list, bool al
     const ComponentType* ct = ComponentRegistry::Find(type->get<std::string>());
     if (!ct) {
       Scope ts(*this, "type");
-      Error("unknown component type \"" + type->get<std::string>() + "\"");
+      Error("unknown component type \"" + type->get<std::string>() + "\"" +
+            DidYouMean(type->get<std::string>(), ComponentTypeNames()));
       continue;
     }
     Component* comp = nullptr;
@@ -249,13 +332,28 @@ GameObject* ObjectTreeBuilder::ResolvePath(const std::string& path) const {
   return nullptr;
 }
 
+std::string ObjectTreeBuilder::ObjectPath(const Transform* parent, const std::string& name) const {
+  std::string path = name;
+  for (const Transform* t = parent; t; t = t->parent()) path = t->gameObject().name + "/" + path;
+  // A template's paths start below its root.
+  if (kind_ == Kind::Template) path = path.substr(std::min(path.size(), path.find('/') + 1));
+  return path;
+}
+
+bool ObjectTreeBuilder::InsideUnbuilt(const std::string& path) const {
+  for (const std::string& u : unbuilt_)
+    if (path == u || (path.size() > u.size() && path.compare(0, u.size(), u) == 0 && path[u.size()] == '/'))
+      return true;
+  return false;
+}
+
 void ObjectTreeBuilder::ResolveAll() {
   for (Pending& p : pending_) {
     GameObject* target = ResolvePath(p.path);
     std::string saved = path_;
     path_ = p.jsonPath;
     if (!target) {
-      Error("no object at path \"" + p.path + "\"");
+      if (!InsideUnbuilt(p.path)) Error("no object at path \"" + p.path + "\"");
     } else if (!p.accept(target)) {
       Error("\"" + p.path + "\" is not " + p.expected);
       target = nullptr;

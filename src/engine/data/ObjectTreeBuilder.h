@@ -13,6 +13,12 @@
 //
 // References between objects are paths: in a scene from a root object ("LevelCore/Waypoints/W1"),
 // in a template from the template's root ("Model/ShootingPoint"; "." is the root itself).
+//
+// Problems carry the JSON path of what is wrong ("/objects/2/children/0/components/1/speed")
+// and, in the message, the same place with its objects named and components typed
+// ("(at Level/LevelCore/Waypoints/W2/components/Waypoint/finishValue)"). Misspelt component
+// types, fields and templates get the nearest known name ("did you mean ..."). An entry whose
+// template cannot be had is reported once: references into it are not reported again.
 #pragma once
 
 #include <functional>
@@ -61,6 +67,13 @@ class ObjectTreeBuilder : public LoadContext {
   void BuildChildren(GameObject& o, const Json& entry);
   GameObject* ResolvePath(const std::string& path) const;
   void ResolveAll();
+  /// The JSON path with objects named and components typed, for people:
+  /// "Level/LevelCore/Waypoints/W2/components/Waypoint/finishValue"; empty outside objects.
+  std::string NamedPath(const std::string& jsonPath) const;
+  /// The object path (as references write it) of a child called name under parent.
+  std::string ObjectPath(const Transform* parent, const std::string& name) const;
+  /// Whether an object path lies in an entry that could not be built.
+  bool InsideUnbuilt(const std::string& path) const;
 
   struct Pending {
     std::string path;
@@ -78,6 +91,8 @@ class ObjectTreeBuilder : public LoadContext {
   TemplateLookup templates_;
   Assets* assets_;  // non-owning: the data loader's
   std::vector<GameObject*> roots_;
+  const Json* document_ = nullptr;   // while Build runs
+  std::vector<std::string> unbuilt_;  // object paths of entries whose template failed
   std::vector<Pending> pending_;
   std::function<void(GameObject*)> onRootCreated_;
 };
