@@ -93,6 +93,9 @@ class GameManager : public engine::Component {
   void InitGameSystems();
   void InitLevel(GameLevel& level);
   void InitUI(UIController& ui);
+  /// The level select's choice: the account's level becomes levelNumber (not saved) and
+  /// that level loads.
+  void LoadChosenLevel(int levelNumber);
   void OnWin();
   void OnLoose();
   void OnFirstKill();
