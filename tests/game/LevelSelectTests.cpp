@@ -8,6 +8,7 @@
 #include "../engine/EngineTestWorld.h"
 #include "GameTestWorld.h"
 #include "LevelBuilder.h"
+#include "ManagerScenes.h"
 #include "ShippedData.h"
 #include "UiBuilder.h"
 #include "engine/input/ScriptedPointer.h"
@@ -21,7 +22,8 @@ namespace {
 using namespace game;
 using engine::GameObject;
 
-/// Both screens live, the level select shown (and so wired by its first frame).
+/// The UI built in code, live: the start screen shown and the level select over it, wired
+/// by its first frame.
 class LevelSelectTest : public game_testing::GameTest {
  protected:
   UIScreenLevelSelect& Select() {
@@ -121,15 +123,15 @@ class LevelSelectGameTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    world().SetSceneLoader([this](engine::World& w,
-                                  const std::string& name) -> engine::Result<std::vector<GameObject*>, engine::LoadErrors> {
-      if (name.size() != 2 || name[0] != 'L') return engine::LoadError{"", "", "no scene " + name};
-      game_testing::LevelBuilder b(w, "Level " + name);
-      b.AddWaypoint({0, 0, 0});
-      b.AddWaypoint({0, 0, 500});  // far: no win while the test taps
-      GameObject* ui = shipped_ ? w.InstantiateDormant(*shippedUi_, nullptr) : game_testing::BuildUi(w).root;
-      return std::vector<GameObject*>{b.root, ui};
-    });
+    game_testing::SetLevelScenes(
+        world(),
+        [](game_testing::LevelBuilder& b) {
+          b.AddWaypoint({0, 0, 0});
+          b.AddWaypoint({0, 0, 500});  // far: no win while the test taps
+        },
+        [this](engine::World& w) {
+          return shipped_ ? w.InstantiateDormant(*shippedUi_, nullptr) : game_testing::BuildUi(w).root;
+        });
     game_testing::MakePrefabs(world());
   }
   void TearDown() override {
@@ -145,21 +147,13 @@ class LevelSelectGameTest : public game_testing::GameTest {
     engine::UISystem::Of(world());
   }
 
-  GameManager& StartManager(int savedLevel) {
-    engine::Prefs::SetString("save", "{\"level\": " + std::to_string(savedLevel) + ", \"coins\": 10}");
-    GameObject* o = world().CreateDormantObject("GameManager");
-    auto* gm = o->AddComponent<GameManager>();
-    for (int i = 0; i < 5; ++i) gm->levels.push_back({"L" + std::to_string(i), SceneLevelType::Nothing});
-    world().MakeLive(*o);
-    Frames(2);  // the first load lands at the end of the first frame
-    return *gm;
-  }
+  GameManager& StartManager(int savedLevel) { return game_testing::StartManagerOverLevels(world(), savedLevel, 5); }
   UIScreenLevelSelect& OpenSelect(GameManager& gm) {
     gm.uiController->ShowLevelSelect();
     Frames(1);
     return *gm.uiController->screenLevelSelect;
   }
-  bool Shown(const engine::Ref<UIScreenStart>& s) const { return s->gameObject().activeSelf(); }
+  static bool Shown(const engine::Ref<UIScreenStart>& s) { return s->gameObject().activeSelf(); }
 
   std::unique_ptr<game_testing::ShippedData> shipped_;
   GameObject* shippedUi_ = nullptr;
