@@ -34,7 +34,7 @@ void UIScreenLevelSelect::ResetAccount() {
 void UIScreenLevelSelect::Close() { Deactivate(); }
 
 void UIScreenLevelSelect::SetCounter(int64_t value) {
-  level = static_cast<int32_t>(std::clamp<int64_t>(value, 0, kMaxLevel));
+  level = static_cast<int32_t>(std::clamp<int64_t>(value, 0, kMaxCounter));
   SetLabel(textLevelNumber, std::to_string(level + 1));
 }
 

@@ -41,20 +41,20 @@ class UIScreenLevelSelect : public UIScreen {
   }
 
   /// Highest counter value: the label's one-based number must still fit an int32.
-  static constexpr int32_t kMaxLevel = INT32_MAX - 1;
+  static constexpr int32_t kMaxCounter = INT32_MAX - 1;
 
-  /// The counter, zero-based, in 0..kMaxLevel. Runtime.
+  /// The counter, zero-based, in 0..kMaxCounter. Runtime.
   int32_t level = 0;
   /// Load this level index (the counter); the account moves there first. Raised by LoadLevel.
   GameEventInt OnLoadLevel;
   /// Reset the account to level 0 and no coins. Raised by ResetAccount.
   GameEvent OnResetAccount;
 
-  /// Sets the counter (clamped to 0..kMaxLevel) and its label "{level + 1}".
+  /// Sets the counter (clamped to 0..kMaxCounter) and its label "{level + 1}".
   void SetLevelNumber(int levelNumber);
   /// Counter - count, never below 0.
   void DecreaseLevel(int count);
-  /// Counter + count, at most kMaxLevel.
+  /// Counter + count, at most kMaxCounter.
   void IncreaseLevel(int count);
   /// Asks for the counted level: the account's level becomes the counter and that level
   /// loads (a random one of the campaign past its end); the scene, this screen included,

@@ -52,7 +52,7 @@ TEST_F(LevelSelectTest, StepButtonsMoveTheCounterNeverBelowZeroAndShowItOneBased
       {3, &UIScreenLevelSelect::buttonDecrease5, "-5", 0},
       {6, &UIScreenLevelSelect::buttonDecrease, "-1", 5},
       {4, &UIScreenLevelSelect::buttonIncrease, "+1", 5},
-      {UIScreenLevelSelect::kMaxLevel, &UIScreenLevelSelect::buttonIncrease5, "+5", UIScreenLevelSelect::kMaxLevel},
+      {UIScreenLevelSelect::kMaxCounter, &UIScreenLevelSelect::buttonIncrease5, "+5", UIScreenLevelSelect::kMaxCounter},
   };
   UIScreenLevelSelect& select = Select();
   for (const Case& c : cases) {
