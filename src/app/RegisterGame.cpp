@@ -76,6 +76,8 @@
 #include "ui/UIScreenEffects.h"
 #include "ui/UICountUp.h"
 #include "ui/UIWinReward.h"
+#include "ui/UILevelSelectItem.h"
+#include "ui/UIScreenLevelSelect.h"
 #include "ui/UIScreens.h"
 #include "weapons/Bullet.h"
 #include "weapons/Coin.h"
@@ -169,6 +171,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<UIScreenGame>("UIScreenGame");
   ComponentRegistry::Register<UIScreenWin>("UIScreenWin");
   ComponentRegistry::Register<UIScreenLoose>("UIScreenLoose");
+  ComponentRegistry::Register<UIScreenLevelSelect>("UIScreenLevelSelect");
+  ComponentRegistry::Register<UILevelSelectItem>("UILevelSelectItem");
   ComponentRegistry::Register<UIProgressBar>("UIProgressBar");
   ComponentRegistry::Register<UILevelProgress>("UILevelProgress");
   ComponentRegistry::Register<UILevelProgressNode>("UILevelProgressNode");

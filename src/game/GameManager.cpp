@@ -134,6 +134,8 @@ void GameManager::InitUI(UIController& ui) {
   ui.OnStartLevel.AddListener(this, &GameManager::StartLevel);
   ui.OnNextLevel.AddListener(this, &GameManager::NextLevel);
   ui.OnRestartLevel.AddListener(this, &GameManager::RestartLevel);
+  ui.OnLoadLevel.AddListener(this, &GameManager::LoadChosenLevel);
+  ui.OnResetAccount.AddListener(this, &GameManager::ResetAccount);
   uiController = &ui;
   std::vector<SceneLevelType> types;
   for (const SceneLevel& level : levels) types.push_back(level.LevelType);
@@ -141,6 +143,12 @@ void GameManager::InitUI(UIController& ui) {
   ui.SetAccountLevel(playerAccount->level);
   ui.ShowScreen(UIScreenType::Start);
   ui.SetLevelNumber(playerAccount->level);
+}
+
+void GameManager::LoadChosenLevel(int levelNumber) {
+  if (!playerAccount) return;
+  playerAccount->level = std::clamp(levelNumber, 0, PlayerAccount::kMaxLevel);
+  LoadLevel(playerAccount->level);
 }
 
 void GameManager::StartLevel() {

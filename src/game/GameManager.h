@@ -93,6 +93,9 @@ class GameManager : public engine::Component {
   void InitGameSystems();
   void InitLevel(GameLevel& level);
   void InitUI(UIController& ui);
+  /// The level select's choice: the account's level becomes levelNumber (brought into
+  /// 0..PlayerAccount::kMaxLevel, not saved) and that level loads.
+  void LoadChosenLevel(int levelNumber);
   void OnWin();
   void OnLoose();
   void OnFirstKill();

@@ -20,6 +20,10 @@ void UIController::Awake() {
   }
   if (UIScreenStart* s = screenStart.get()) s->OnLevelSelect.AddListener(this, &UIController::ShowLevelSelect);
   if (UIScreenGame* g = screenGame.get()) g->OnLevelSelect.AddListener(this, &UIController::ShowLevelSelect);
+  if (UIScreenLevelSelect* select = screenLevelSelect.get()) {
+    select->OnLoadLevel.AddListener(this, &UIController::LoadLevel);
+    select->OnResetAccount.AddListener(this, &UIController::ResetAccount);
+  }
 }
 
 void UIController::ShowScreen(UIScreenType screenType) {
@@ -44,7 +48,7 @@ void UIController::SetLevelNumber(int number) {
   if (UIScreenStart* s = screenStart.get()) s->SetLevelNumber(number);
   if (UIScreenGame* s = screenGame.get()) s->SetLevelNumber(number);
   if (UIScreenWin* s = screenWin.get()) s->SetLevelNumber(number);
-  // The level select screen shows the number too once it exists as its own screen type.
+  if (UIScreenLevelSelect* s = screenLevelSelect.get()) s->SetLevelNumber(number);
 }
 
 void UIController::SetLevelTypes(std::vector<SceneLevelType> types) {

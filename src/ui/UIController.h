@@ -1,6 +1,7 @@
-// The UI root of a level scene: shows exactly one of the four main screens, forwards the
-// numbers to the screens that show them and the screens' button presses as its own
-// start / next / restart requests.
+// The UI root of a level scene: shows exactly one of the four main screens (the level
+// select may lie over the start or game screen), forwards the numbers to the screens that
+// show them and the screens' button presses as its own requests: start / next / restart,
+// and the level select's load-a-level / reset-the-account.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "common/GameEvents.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "ui/UIScreenLevelSelect.h"
 #include "ui/UIScreens.h"
 #include "ui/UITypes.h"
 
@@ -20,7 +22,7 @@ class UIController : public engine::Component {
   engine::Ref<UIScreenGame> screenGame;
   engine::Ref<UIScreenWin> screenWin;
   engine::Ref<UIScreenLoose> screenLoose;
-  engine::Ref<UIScreen> screenLevelSelect;
+  engine::Ref<UIScreenLevelSelect> screenLevelSelect;  // optional
 
   template <class F>
   static void DeclareFields(F& f) {
@@ -34,6 +36,10 @@ class UIController : public engine::Component {
   /// Start, game, win, lose, level select: the index is the UIScreenType.
   std::vector<engine::Ref<UIScreen>> screens;
   GameEvent OnStartLevel, OnNextLevel, OnRestartLevel;
+  /// The level select's requests: load this level index (the account moves there first),
+  /// reset the account.
+  GameEventInt OnLoadLevel;
+  GameEvent OnResetAccount;
 
   /// Shows that screen and hides every other one, the level select included.
   void ShowScreen(UIScreenType screenType);
@@ -41,8 +47,12 @@ class UIController : public engine::Component {
   void StartLevel() { OnStartLevel.Invoke(); }
   void NextLevel() { OnNextLevel.Invoke(); }
   void RestartLevel() { OnRestartLevel.Invoke(); }
+  void LoadLevel(int levelNumber) { OnLoadLevel.Invoke(levelNumber); }
+  void ResetAccount() { OnResetAccount.Invoke(); }
+  /// Shows the level select over the screen that is shown.
   void ShowLevelSelect();
 
+  /// Forwards to the start, game, win and level select screens, in that order.
   void SetLevelNumber(int number);
   /// The campaign's level kinds by level index, for the start screen's level markers.
   void SetLevelTypes(std::vector<SceneLevelType> types);

@@ -1,20 +1,12 @@
 #include "ui/UIScreens.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
 
 namespace game {
-
-namespace {
-/// Subscribes a screen operation to a button's click, if the button is set.
-template <class S, class Op>
-void Wire(const engine::Ref<engine::Button>& button, S* screen, Op op) {
-  if (engine::Button* b = button.get()) b->onClick.AddListener(screen, op);
-}
-
-void SetLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
-  if (engine::Text* t = label.get()) t->SetText(text);
-}
-}  // namespace
 
 std::string LevelLabel(int zeroBasedLevel) { return "LEVEL " + std::to_string(zeroBasedLevel + 1); }
 
@@ -26,7 +18,14 @@ void UIScreenStart::Awake() {
 }
 
 void UIScreenStart::Update() {
-  if (engine::Input::GetMouseButtonDown(0)) StartLevel();
+  if (engine::Input::GetMouseButtonDown(0) && !PressLandsOnAnotherScreen()) StartLevel();
+}
+
+bool UIScreenStart::PressLandsOnAnotherScreen() const {
+  const engine::UISystem* ui = gameObject().world().GetSystem<engine::UISystem>();
+  const engine::Graphic* hit = ui ? ui->Raycast(engine::Input::mousePosition()) : nullptr;
+  const UIScreen* owner = hit ? hit->GetComponentInParent<UIScreen>() : nullptr;
+  return owner && owner != this;
 }
 
 void UIScreenStart::SetLevelNumber(int number) {

@@ -42,8 +42,12 @@ class UIScreenStart : public UIScreen {
   void LevelSelect() { OnLevelSelect.Invoke(); }
 
   void Awake() override;
-  /// Any tap while the start screen is shown starts the level.
+  /// Any tap while the start screen is shown starts the level, except one that lands on
+  /// another screen laid over it (the level select): that screen's taps are its own.
   void Update() override;
+
+ private:
+  bool PressLandsOnAnotherScreen() const;
 };
 
 class UIScreenGame : public UIScreen {

@@ -3,6 +3,7 @@
 
 #include "GameTestWorld.h"
 #include "LevelBuilder.h"
+#include "ManagerScenes.h"
 #include "UiBuilder.h"
 #include "engine/core/Time.h"
 #include "game/GameManager.h"
@@ -20,26 +21,19 @@ class GameManagerTest : public game_testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     // Scenes "L0".."L4": a level with a short route and a UI root.
-    world().SetSceneLoader([this](engine::World& w,
-                                  const std::string& name) -> engine::Result<std::vector<GameObject*>, engine::LoadErrors> {
-      if (name.size() != 2 || name[0] != 'L') return engine::LoadError{"", "", "no scene " + name};
-      LevelBuilder b(w, "Level " + name);
-      b.AddWaypoint({0, 0, 0});
-      b.AddWaypoint({0, 0, 3});
-      for (int i = 0; i < 3; ++i) b.AddEnemy("Effects");  // decoys, not registered
-      return std::vector<GameObject*>{b.root, game_testing::BuildUi(w).root};
-    });
+    game_testing::SetLevelScenes(
+        world(),
+        [](LevelBuilder& b) {
+          b.AddWaypoint({0, 0, 0});
+          b.AddWaypoint({0, 0, 3});
+          for (int i = 0; i < 3; ++i) b.AddEnemy("Effects");  // decoys, not registered
+        },
+        [](engine::World& w) { return game_testing::BuildUi(w).root; });
     game_testing::MakePrefabs(world());
   }
 
   GameManager& StartManager(int savedLevel, int levelCount = 5) {
-    if (savedLevel >= 0) engine::Prefs::SetString("save", "{\"level\": " + std::to_string(savedLevel) + ", \"coins\": 10}");
-    GameObject* o = world().CreateDormantObject("GameManager");
-    auto* gm = o->AddComponent<GameManager>();
-    for (int i = 0; i < levelCount; ++i) gm->levels.push_back({"L" + std::to_string(i), SceneLevelType::Nothing});
-    world().MakeLive(*o);
-    Frames(2);  // Start loads the level; the load lands at the end of that frame
-    return *gm;
+    return game_testing::StartManagerOverLevels(world(), savedLevel, levelCount);
   }
 };
 

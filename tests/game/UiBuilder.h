@@ -1,5 +1,5 @@
-// Builds the UI root of a level scene in code: a controller and the four screens with their
-// buttons and labels (layout is not needed for the logic).
+// Builds the UI root of a level scene in code: a controller, the four screens and the level
+// select with their buttons and labels (layout is not needed for the logic).
 #pragma once
 
 #include "engine/core/World.h"
@@ -48,7 +48,15 @@ inline Ui BuildUi(engine::World& w) {
   loose->buttonNext = button(&loose->gameObject(), "Next");
   loose->buttonRestart = button(&loose->gameObject(), "Restart");
 
-  auto* select = child(root, "LevelSelect")->AddComponent<game::UIScreenLoose>();
+  auto* select = child(root, "LevelSelect")->AddComponent<game::UIScreenLevelSelect>();
+  select->buttonDecrease = button(&select->gameObject(), "Minus1");
+  select->buttonDecrease5 = button(&select->gameObject(), "Minus5");
+  select->buttonIncrease = button(&select->gameObject(), "Plus1");
+  select->buttonIncrease5 = button(&select->gameObject(), "Plus5");
+  select->textLevelNumber = text(&select->gameObject(), "Number");
+  select->buttonLoad = button(&select->gameObject(), "Load");
+  select->buttonResetAccount = button(&select->gameObject(), "Reset");
+  select->buttonClose = button(&select->gameObject(), "Close");
 
   auto* controller = root->AddComponent<game::UIController>();
   controller->screenStart = start;
