@@ -33,7 +33,7 @@ void LevelReport::AfterFrame() {
   sawLevel_ = true;
   levelFinished_ = false;
   startFrame_ = world_.clock().frameCount;
-  startTime_ = world_.clock().time;
+  startTime_ = world_.clock().unscaledTime;
   levelIndex_ = gm->currentLevelNumber;
   scene_ = world_.sceneName();
   // Subscribed after the manager, so the payout is settled when these run.
@@ -66,7 +66,7 @@ void LevelReport::Print(const std::string& result) {
       {"coins", payout},
       {"progress", level ? level->GetLevelProgress() : 0.0f},
       {"frames", world_.clock().frameCount - startFrame_},
-      {"seconds", world_.clock().time - startTime_},
+      {"seconds", world_.clock().unscaledTime - startTime_},
       {"painted", packages::PaintCoverage::Measure(world_).fraction()},
       {"traps", level ? level->trapsActivated() : 0},
   };

@@ -4,10 +4,11 @@
 //   {"level":0,"scene":"Level01","result":"win","kills":0,"coins":22,"progress":1.0,
 //    "frames":412,"seconds":6.87,"painted":0.031,"traps":2,"boss":"dead"}
 // level: the index played (after an out-of-range index was replaced); coins: the payout;
-// frames/seconds: simulated since the level's scene was loaded; painted: the fraction of
-// the level's paint texels (of the surfaces prepared for paint) that carry paint; traps:
-// the traps woken in the level; boss: "dead" or "alive" at the level's end, left out when
-// the level has no big boss.
+// frames/seconds: simulated since the level's scene was loaded (real seconds: a hit-stop or
+// a slow motion slows game time, not the run); painted: the fraction of the level's paint
+// texels (of the surfaces prepared for paint) that carry paint; traps: the traps woken in
+// the level; boss: "dead" or "alive" at the level's end, left out when the level has no
+// big boss.
 #pragma once
 
 #include <functional>
