@@ -25,6 +25,7 @@ void HitFlash::Flash(MeshRenderer& renderer) {
   const double endsAt = gameObject().world().clock().unscaledTime + flashSeconds;
   const int slots = static_cast<int>(renderer.sharedMaterials().size());
   for (int slot = 0; slot < slots; ++slot) {
+    if (!renderer.drawnMaterial(slot)) continue;  // an empty slot draws nothing: keep it so
     auto it = std::find_if(lit_.begin(), lit_.end(),
                            [&](const LitSlot& l) { return l.renderer.get() == &renderer && l.slot == slot; });
     if (it != lit_.end() && it->shared == renderer.sharedMaterial(slot)) {

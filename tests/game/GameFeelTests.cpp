@@ -273,13 +273,14 @@ TEST_F(HitFlashTest, AFlashEndsWithTheExactEmissionAndLeavesPaintAlone) {
   HitFlash& flash = *HitFlash::Instance();
   auto paint = std::make_shared<engine::Texture>(engine::Texture::Solid(Color::red(), 4, 4));
   MeshRenderer& glowing = Piece("Glowing", {Lit(true)});
-  MeshRenderer& plain = Piece("Plain", {Lit(false), Lit(true)});
+  MeshRenderer& plain = Piece("Plain", {Lit(false), nullptr, Lit(true)});  // slot 1 draws nothing
   plain.material(0).SetTexture(Material::BaseMap, paint);  // painted, as meshpaint does
   Frames(1);
 
   flash.Flash(glowing);
   flash.Flash(plain);
   EXPECT_EQ(flash.flashingCount(), 3u);
+  EXPECT_FALSE(plain.hasInstance(1));  // and still draws nothing
   for (MeshRenderer* r : {&glowing, &plain})
     EXPECT_EQ(r->material(0).GetColor(Material::EmissionColor), flash.flashColor) << r->gameObject().name;
   Frames(3);
@@ -291,7 +292,8 @@ TEST_F(HitFlashTest, AFlashEndsWithTheExactEmissionAndLeavesPaintAlone) {
   EXPECT_EQ(flash.flashingCount(), 0u);
   EXPECT_EQ(glowing.material(0).GetColor(Material::EmissionColor), (Color{0.2f, 0.1f, 0, 1}));
   EXPECT_FALSE(plain.material(0).HasProperty(Material::EmissionColor));  // none, as before
-  EXPECT_EQ(plain.material(1).GetColor(Material::EmissionColor), (Color{0.2f, 0.1f, 0, 1}));
+  EXPECT_EQ(plain.material(2).GetColor(Material::EmissionColor), (Color{0.2f, 0.1f, 0, 1}));
+  EXPECT_FALSE(plain.hasInstance(1));
   EXPECT_EQ(plain.material(0).GetTexture(Material::BaseMap), paint);
   EXPECT_EQ(plain.material(0).GetColor(Material::BaseColor), (Color{0.9f, 0.7f, 0.6f, 1}));
 }
