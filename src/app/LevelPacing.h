@@ -1,7 +1,7 @@
 // How a level paces its action, as the person playing sees it: when the first target comes
 // into view and the longest stretch with none in view. A target is a live enemy or a trap
 // still to wake (a trap part, an unlit barrel, a sleeping tower), on the main camera's
-// screen within the range the autoplayer shoots at. Measured in game seconds from the
+// screen within the range the autoplayer shoots at. Measured in real seconds from the
 // level's first frame until it is won or lost.
 #pragma once
 

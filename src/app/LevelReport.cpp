@@ -28,7 +28,7 @@ std::string BossOutcome(const game::GameLevel& level) {
 void LevelReport::AfterFrame() {
   game::GameManager* gm = game::GameManager::Instanse();
   game::GameLevel* current = gm ? gm->gameLevel.get() : nullptr;
-  if (current && current == level_.get() && !levelFinished_) pacing_.AfterFrame(*current, world_.clock().time);
+  if (current && current == level_.get() && !levelFinished_) pacing_.AfterFrame(*current, world_.clock().unscaledTime);
   if (!current || current == level_.get()) return;
   // A new level: a level left unfinished (restart, level select) is reported as such.
   if (level_ && !levelFinished_) Print("none");
@@ -36,7 +36,7 @@ void LevelReport::AfterFrame() {
   sawLevel_ = true;
   levelFinished_ = false;
   startFrame_ = world_.clock().frameCount;
-  startTime_ = world_.clock().time;
+  startTime_ = world_.clock().unscaledTime;
   levelIndex_ = gm->currentLevelNumber;
   scene_ = world_.sceneName();
   pacing_.Begin(*current, startTime_);
@@ -71,7 +71,7 @@ void LevelReport::Print(const std::string& result) {
       {"coins", payout},
       {"progress", level ? level->GetLevelProgress() : 0.0f},
       {"frames", world_.clock().frameCount - startFrame_},
-      {"seconds", world_.clock().time - startTime_},
+      {"seconds", world_.clock().unscaledTime - startTime_},
       {"painted", packages::PaintCoverage::Measure(world_).fraction()},
       {"traps", level ? level->trapsActivated() : 0},
       {"pickups", level ? level->CoinsCollected() : 0},

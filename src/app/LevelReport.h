@@ -5,12 +5,13 @@
 //    "frames":412,"seconds":6.87,"painted":0.031,"traps":2,"pickups":1,"first_target":0.5,
 //    "quiet_max":3.2,"boss":"dead","mechanics":["coin","move:Run",...]}
 // level: the index played (after an out-of-range index was replaced); coins: the payout;
-// frames/seconds: simulated since the level's scene was loaded; painted: the fraction of
-// the level's paint texels (of the surfaces prepared for paint) that carry paint; traps:
-// the traps woken in the level; boss: "dead" or "alive" at the level's end, left out when
-// the level has no big boss; pickups: coins picked up; first_target and quiet_max: seconds
-// until the first target was in view and the longest stretch with none (LevelPacing);
-// mechanics: what the level puts to use (LevelMechanics).
+// frames/seconds: simulated since the level's scene was loaded (real seconds: a hit-stop or
+// a slow motion slows game time, not the run); painted: the fraction of the level's paint
+// texels (of the surfaces prepared for paint) that carry paint; traps: the traps woken in
+// the level; boss: "dead" or "alive" at the level's end, left out when the level has no
+// big boss; pickups: coins picked up; first_target and quiet_max: real seconds until the
+// first target was in view and the longest stretch with none (LevelPacing); mechanics:
+// what the level puts to use (LevelMechanics).
 #pragma once
 
 #include <functional>

@@ -2,11 +2,13 @@
 
 #include "audio/AudioManager.h"
 #include "camera/GameCamera.h"
+#include "camera/GameFeel.h"
 #include "common/PrefabManager.h"
 #include "common/ProjectSettings.h"
 #include "common/Waypoint.h"
 #include "effects/EffectHelpers.h"
 #include "effects/FPS.h"
+#include "effects/HitFlash.h"
 #include "effects/MeshSimplifierTest.h"
 #include "effects/RandomMaterials.h"
 #include "effects/RandomTransform.h"
@@ -194,6 +196,9 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<RandomTransform>("RandomTransform");
   ComponentRegistry::Register<FPS>("FPS");
   ComponentRegistry::Register<MeshSimplifierTest>("MeshSimplifierTest");
+  // The feel of kills and shots: hit-stop, slow motion, camera kicks, hit flashes.
+  ComponentRegistry::Register<GameFeel>("GameFeel");
+  ComponentRegistry::Register<HitFlash>("HitFlash");
   // Audio.
   ComponentRegistry::Register<AudioManager>("AudioManager");
   ComponentRegistry::Register<PlaySound>("PlaySound");

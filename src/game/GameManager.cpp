@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "camera/GameFeel.h"
 #include "common/TagManager.h"
+#include "effects/GameTimeScale.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -152,8 +154,24 @@ void GameManager::LoadChosenLevel(int levelNumber) {
 }
 
 void GameManager::StartLevel() {
-  if (GameLevel* level = gameLevel.get()) level->StartLevel();
+  if (GameLevel* level = gameLevel.get()) {
+    level->StartLevel();
+    ConnectGameFeel(*level);  // the level has registered its enemies by now
+  }
   if (UIController* ui = uiController.get()) ui->ShowScreen(UIScreenType::Game);
+}
+
+void GameManager::ConnectGameFeel(GameLevel& level) {
+  GameFeel* feel = GameFeel::Instance();
+  if (!feel) return;
+  feel->Watch(level.enemies, *level.waypoints);
+  if (connectedFeel_.get() == feel) return;
+  connectedFeel_ = feel;
+  feel->OnHeadshot.AddListener(this, &GameManager::OnHeadshot);
+}
+
+void GameManager::OnHeadshot() {
+  if (UIController* ui = uiController.get()) ui->ShowGameMessage("Headshot", UIGameMessageType::Headshot);
 }
 
 void GameManager::OnWin() {
@@ -210,7 +228,7 @@ void GameManager::Update() {
   if (timeSpeed == previousTimeSpeed) {
     timeSpeed = previousTimeSpeed = engine::Time::timeScale();
   } else {
-    engine::Time::SetTimeScale(timeSpeed);
+    GameTimeScale::Set(TimeScaleFactor::Designer, timeSpeed);  // composed with pause and feel
     previousTimeSpeed = timeSpeed;
   }
 }

@@ -19,6 +19,7 @@
 
 namespace game {
 
+class GameFeel;
 class GameLevel;
 class UIController;
 
@@ -100,7 +101,12 @@ class GameManager : public engine::Component {
   void OnLoose();
   void OnFirstKill();
   void OnMultykill(int number);
+  /// Lets the scene's GameFeel weigh the started level's kills and report its headshots
+  /// (subscribed once per feel).
+  void ConnectGameFeel(GameLevel& level);
+  void OnHeadshot();
 
+  engine::Ref<GameFeel> connectedFeel_;
 };
 
 }  // namespace game

@@ -4,16 +4,23 @@
 
 namespace game {
 
-void UIGameMessage::Awake() { HideAll(); }
+namespace {
+bool InHeadshotLane(size_t type) { return type == static_cast<size_t>(UIGameMessageType::Headshot); }
+}  // namespace
 
-void UIGameMessage::HideAll() {
-  for (const auto& m : messageAnimators)
-    if (m) m->gameObject().SetActive(false);
+void UIGameMessage::Awake() {
+  HideLane(false);
+  HideLane(true);
+}
+
+void UIGameMessage::HideLane(bool headshotLane) {
+  for (size_t i = 0; i < messageAnimators.size(); ++i)
+    if (messageAnimators[i] && InHeadshotLane(i) == headshotLane) messageAnimators[i]->gameObject().SetActive(false);
 }
 
 void UIGameMessage::ShowMessage(const std::string& message, UIGameMessageType messageType) {
-  HideAll();
   size_t i = static_cast<size_t>(messageType);
+  HideLane(InHeadshotLane(i));
   if (i >= messageAnimators.size() || i >= messageViews.size() || !messageAnimators[i] || !messageViews[i]) {
     engine::Log::Warning(engine::LogCategory::Ui, "No message object for type ", i, ": \"", message, "\" not shown");
     return;

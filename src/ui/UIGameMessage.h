@@ -1,6 +1,7 @@
 // Pops up short kill messages on the game screen: one animated message object per type,
 // each with its own text label; showing one hides whichever was up and plays the chosen
-// one's "Show" state from its start.
+// one's "Show" state from its start. The headshot notice has a lane of its own: it hides
+// and is hidden by no kill message, so "Headshot" and "First Kill" can show together.
 #pragma once
 
 #include <string>
@@ -31,7 +32,8 @@ class UIGameMessage : public engine::Component {
   void Awake() override;
 
  private:
-  void HideAll();
+  /// Hides the objects of one lane: the kill messages, or the headshot notice.
+  void HideLane(bool headshotLane);
 };
 
 }  // namespace game

@@ -13,7 +13,8 @@ std::span<const engine::EnumEntry<UIScreenType>> EnumValueNames(UIScreenType) {
 std::span<const engine::EnumEntry<UIGameMessageType>> EnumValueNames(UIGameMessageType) {
   static constexpr engine::EnumEntry<UIGameMessageType> e[] = {
       {"Type1", UIGameMessageType::Type1}, {"Type2", UIGameMessageType::Type2}, {"Type3", UIGameMessageType::Type3},
-      {"Type4", UIGameMessageType::Type4}, {"Type5", UIGameMessageType::Type5}};
+      {"Type4", UIGameMessageType::Type4}, {"Type5", UIGameMessageType::Type5},
+      {"Headshot", UIGameMessageType::Headshot}};
   return e;
 }
 

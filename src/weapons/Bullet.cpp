@@ -1,8 +1,10 @@
 #include "weapons/Bullet.h"
 
+#include "camera/GameFeel.h"
 #include "common/PlayerBase.h"
 #include "common/TagManager.h"
 #include "common/WaypointTrigger.h"
+#include "effects/HitFlash.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
 #include "engine/core/Log.h"
@@ -92,7 +94,17 @@ void Bullet::Impact(Vector3 point, engine::Collider& collider) {
       fillLook->CreatePaintExplosion(point, point, 1, paintRadiusModifier);
   }
   if (auto* part = target.GetComponent<EnemyBodyPart>())
-    if (Enemy* enemy = part->enemy.get()) enemy->GetHit(part, velocity, damage, explosionForce);
+    if (Enemy* enemy = part->enemy.get()) {
+      const bool wasAlive = enemy->state != EnemyState::Die && enemy->Health > 0;
+      enemy->GetHit(part, velocity, damage, explosionForce);
+      // The feel of the hit: the struck part flashes; a hit that takes the last health
+      // through the head (the enemy dies at its next frame) is a headshot.
+      if (wasAlive) {
+        if (HitFlash* flash = HitFlash::Instance()) flash->Flash(target);
+        if (enemy->Health <= 0 && part->BodyPartType() == EnemyBodyPartType::Head)
+          if (GameFeel* feel = GameFeel::Instance()) feel->Headshot(point);
+      }
+    }
   // Destruction is deferred to the end of the frame, so the pointers outlive the calls; the
   // list is empty, and allocates nothing, for the usual target without triggers.
   std::vector<WaypointTrigger*> triggers;

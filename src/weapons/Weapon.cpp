@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/AudioManager.h"
+#include "camera/GameFeel.h"
 #include "common/PlayerBase.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -94,6 +95,7 @@ bool Weapon::Shoot(Vector3 targetPosition) {
   for (int i = 0; i < bulletsPerShot; ++i) CreateNewBullet(targetPosition);
   CreateNewEffect();
   shootSound_.Play();
+  if (GameFeel* feel = GameFeel::Instance()) feel->Kick(cameraKick);
   if (lookShootRotation) FaceModelTowards(targetPosition);
   blockRotation = std::clamp(shootCooldown * 1.2f + 0.25f, 0.0f, 1.0f);
   if (shootAnimationCooldownCurrent <= 0) {

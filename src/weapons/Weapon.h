@@ -30,6 +30,7 @@ class Weapon : public engine::Component {
   float accuracy = 1;                // 1: no spread
   bool lookShootRotation = true;
   engine::Ref<engine::Transform> lookOnTarget;
+  float cameraKick = 0.3f;           // the camera's kick per shot, in GameFeel's kick units
 
   template <class F>
   static void DeclareFields(F& f) {
@@ -43,6 +44,7 @@ class Weapon : public engine::Component {
         .Field("accuracy", &Weapon::accuracy)
         .Field("lookShootRotation", &Weapon::lookShootRotation)
         .Field("lookOnTarget", &Weapon::lookOnTarget);
+    f.Field("cameraKick", &Weapon::cameraKick);
   }
 
   // Found at creation.

@@ -151,6 +151,9 @@ void Material::SetColor(int id, Color c) { Slot(id, PropertyKind::Color).color =
 void Material::SetFloat(int id, float v) { Slot(id, PropertyKind::Float).value = v; }
 void Material::SetVector(int id, Vector4 v) { Slot(id, PropertyKind::Vector).vector = v; }
 void Material::SetTexture(int id, std::shared_ptr<const Texture> t) { Slot(id, PropertyKind::Texture).texture = std::move(t); }
+void Material::RemoveProperty(int id) {
+  std::erase_if(properties_, [id](const Property& p) { return p.id == id; });
+}
 
 Result<std::shared_ptr<Material>, LoadErrors> Material::FromJson(const nlohmann::json& j, Assets* assets) {
   LoadErrors problems;

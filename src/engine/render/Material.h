@@ -82,6 +82,8 @@ class Material {
   void SetFloat(int id, float v);
   void SetVector(int id, Vector4 v);
   void SetTexture(int id, std::shared_ptr<const Texture> t);
+  /// Drops the property, so readers give their fallback again; an absent one is ignored.
+  void RemoveProperty(int id);
   // By name, for tools and tests; per-frame code uses ids.
   Color GetColor(std::string_view name, Color fallback = Color::white()) const { return GetColor(PropertyToID(name), fallback); }
   float GetFloat(std::string_view name, float fallback = 0.0f) const { return GetFloat(PropertyToID(name), fallback); }

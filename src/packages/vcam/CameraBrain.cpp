@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "packages/vcam/VirtualCameraImpulse.h"
 #include "packages/vcam/VirtualCameraNoise.h"
 
 namespace packages {
@@ -32,6 +33,8 @@ void CameraBrain::LateUpdate() {
   Quaternion rotation = best->transform().rotation();
   if (const VirtualCameraNoise* noise = best->GetNoiseComponent(); noise && noise->isActiveAndEnabled())
     noise->Apply(position, rotation);
+  if (const auto* impulse = best->GetComponent<VirtualCameraImpulse>(); impulse && impulse->isActiveAndEnabled())
+    impulse->Apply(position, rotation);
   transform().SetPositionAndRotation(position, rotation);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "packages/vcam/CameraBrain.h"
 #include "packages/vcam/VirtualCamera.h"
+#include "packages/vcam/VirtualCameraImpulse.h"
 #include "packages/vcam/VirtualCameraNoise.h"
 
 namespace packages {
@@ -10,6 +11,7 @@ namespace packages {
 void RegisterVcamComponents() {
   engine::ComponentRegistry::Register<VirtualCamera>("VirtualCamera");
   engine::ComponentRegistry::Register<VirtualCameraNoise>("VirtualCameraNoise");
+  engine::ComponentRegistry::Register<VirtualCameraImpulse>("VirtualCameraImpulse");
   engine::ComponentRegistry::Register<CameraBrain>("CameraBrain");
 }
 
