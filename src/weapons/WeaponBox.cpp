@@ -1,31 +1,23 @@
 #include "weapons/WeaponBox.h"
 
+#include "common/DestroyNextFrame.h"
 #include "common/TagManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "weapons/WeaponSocket.h"
 
 namespace game {
 
-namespace {
-engine::Routine DestroyNextFrame(engine::GameObject& box) {
-  co_await engine::NextFrame();
-  engine::Destroy(&box);
-}
-}  // namespace
-
 void WeaponBox::Awake() {
-  if (engine::Transform* child = transform().Find("Collider")) collider = child->gameObject().GetComponent<engine::Collider>();
+  if (engine::Transform* child = transform().Find("Collider"))
+    collider = child->gameObject().GetComponent<engine::Collider>();
   if (!collider)
     engine::Log::Warning(engine::LogCategory::Game, "WeaponBox \"", gameObject().name,
                          "\" has no \"Collider\" child with a collider: nothing can pick it up");
 }
 
-void WeaponBox::Update() {
-  transform().Rotate({0, kSpinSpeed * engine::Time::deltaTime(), 0});
-}
+void WeaponBox::Update() { transform().Rotate({0, kSpinSpeed * engine::Time::deltaTime(), 0}); }
 
 bool WeaponBox::Use() {
   if (alreadyUsed) return false;
@@ -33,7 +25,8 @@ bool WeaponBox::Use() {
   if (!WeaponSocket::WeaponTemplate(weaponType)) {
     if (!reportedNoTemplate_)
       engine::Log::Error(engine::LogCategory::Game, "WeaponBox \"", gameObject().name, "\": no weapon template for ",
-                         EnumValueNames(weaponType)[static_cast<int>(weaponType)].name, " in the PrefabManager: the box stays and hands out nothing");
+                         EnumValueNames(weaponType)[static_cast<int>(weaponType)].name,
+                         " in the PrefabManager: the box stays and hands out nothing");
     reportedNoTemplate_ = true;
     return false;
   }

@@ -16,9 +16,9 @@ namespace game {
 
 class WeaponBox : public engine::Component {
  public:
-  engine::Ref<engine::Collider> collider;                // on the child "Collider", found at creation
+  engine::Ref<engine::Collider> collider;                  // on the child "Collider", found at creation
   game::WeaponType weaponType = game::WeaponType::Pistol;  // what the box hands out (designer)
-  bool alreadyUsed = false;                               // set by the first successful Use()
+  bool alreadyUsed = false;                                // set by the first successful Use()
 
   static constexpr float kSpinSpeed = 30;  // degrees per second about the box's own up axis
 

@@ -52,10 +52,18 @@ class WeaponBoxTest : public game_testing::GameTest {
       world().CreateDormantObject("ShootingPoint", &model->transform());
       gun->AddComponent<Weapon>();
       switch (type) {
-        case WeaponType::Pistol: prefabs->prefabWeaponPistol = gun; break;
-        case WeaponType::Shotgun: prefabs->prefabWeaponShotgun = gun; break;
-        case WeaponType::Minigun: prefabs->prefabWeaponMinigun = gun; break;
-        case WeaponType::Bazooka: prefabs->prefabWeaponBazooka = gun; break;
+        case WeaponType::Pistol:
+          prefabs->prefabWeaponPistol = gun;
+          break;
+        case WeaponType::Shotgun:
+          prefabs->prefabWeaponShotgun = gun;
+          break;
+        case WeaponType::Minigun:
+          prefabs->prefabWeaponMinigun = gun;
+          break;
+        case WeaponType::Bazooka:
+          prefabs->prefabWeaponBazooka = gun;
+          break;
       }
     }
     world().MakeLive(prefabs->gameObject());
@@ -198,10 +206,12 @@ TEST_F(WeaponBoxTest, SpinsThirtyDegreesASecondAboutItsOwnUpAxis) {
   box->transform().SetRotation(tilted);
   const Vector3 up = box->transform().up();
   Frames(60);  // one second
-  EXPECT_NEAR(Quaternion::Angle(box->transform().rotation(), tilted * Quaternion::AngleAxis(30, Vector3::up())), 0, 0.05f);
+  EXPECT_NEAR(Quaternion::Angle(box->transform().rotation(), tilted * Quaternion::AngleAxis(30, Vector3::up())), 0,
+              0.05f);
   EXPECT_NEAR(Vector3::Angle(box->transform().up(), up), 0, 0.05f);
   Frames(120);
-  EXPECT_NEAR(Quaternion::Angle(box->transform().rotation(), tilted * Quaternion::AngleAxis(90, Vector3::up())), 0, 0.05f);
+  EXPECT_NEAR(Quaternion::Angle(box->transform().rotation(), tilted * Quaternion::AngleAxis(90, Vector3::up())), 0,
+              0.05f);
 }
 
 // Boxes that cannot hand over a weapon: the hero keeps the one it holds, nothing crashes,
@@ -223,7 +233,8 @@ class WeaponBoxBadData : public WeaponBoxTest, public ::testing::WithParamInterf
 TEST_P(WeaponBoxBadData, TheHeroKeepsItsWeaponAndOneLineSaysWhy) {
   const BadBox& c = GetParam();
   if (c.prefabManager) {
-    if (c.shotgunTemplate) Prefabs({WeaponType::Pistol, WeaponType::Shotgun});
+    if (c.shotgunTemplate)
+      Prefabs({WeaponType::Pistol, WeaponType::Shotgun});
     else
       Prefabs({WeaponType::Pistol});
   }
