@@ -46,25 +46,14 @@ class WeaponBoxTest : public game_testing::GameTest {
   /// A live PrefabManager with a weapon template for each of types, each named after its type.
   void Prefabs(std::initializer_list<WeaponType> types) {
     auto* prefabs = world().CreateDormantObject("Prefabs")->AddComponent<PrefabManager>();
+    engine::Ref<GameObject>* slots[] = {&prefabs->prefabWeaponPistol, &prefabs->prefabWeaponShotgun,
+                                        &prefabs->prefabWeaponMinigun, &prefabs->prefabWeaponBazooka};
     for (WeaponType type : types) {
       GameObject* gun = world().CreateDormantObject(NameOf(type));
       GameObject* model = world().CreateDormantObject("Model", &gun->transform());
       world().CreateDormantObject("ShootingPoint", &model->transform());
       gun->AddComponent<Weapon>();
-      switch (type) {
-        case WeaponType::Pistol:
-          prefabs->prefabWeaponPistol = gun;
-          break;
-        case WeaponType::Shotgun:
-          prefabs->prefabWeaponShotgun = gun;
-          break;
-        case WeaponType::Minigun:
-          prefabs->prefabWeaponMinigun = gun;
-          break;
-        case WeaponType::Bazooka:
-          prefabs->prefabWeaponBazooka = gun;
-          break;
-      }
+      *slots[static_cast<int>(type)] = gun;
     }
     world().MakeLive(prefabs->gameObject());
   }
