@@ -84,6 +84,7 @@
 #include "weapons/Bullet.h"
 #include "weapons/Coin.h"
 #include "weapons/Weapon.h"
+#include "weapons/WeaponBox.h"
 #include "weapons/WeaponSocket.h"
 #include "weapons/WeaponSlicer.h"
 
@@ -114,6 +115,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<WeaponSocket>("WeaponSocket");
   ComponentRegistry::Register<Weapon>("Weapon");
   ComponentRegistry::Register<WeaponSlicer>("WeaponSlicer");
+  ComponentRegistry::Register<WeaponBox>("WeaponBox");
   ComponentRegistry::Register<OnShootBazooka>("OnShootBazooka");
   ComponentRegistry::Register<OnShootMinigun>("OnShootMinigun");
   ComponentRegistry::Register<Bullet>("Bullet");

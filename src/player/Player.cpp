@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "weapons/Coin.h"
+#include "weapons/WeaponBox.h"
 #include "weapons/WeaponSocket.h"
 
 namespace game {
@@ -176,6 +177,14 @@ void Player::SetWeapons(WeaponType type) {
 void Player::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& o = other.gameObject();
   engine::Rigidbody* body = other.attachedRigidbody();
+  if (o.CompareTag(TagManager::TagWeaponBox)) {
+    WeaponBox* box = body ? body->GetComponent<WeaponBox>() : nullptr;
+    WeaponSocket* socket = weaponSocket.get();
+    if (box && socket) {
+      const WeaponType type = box->WeaponType();
+      if (box->Use()) socket->SetWeapon(type);
+    }
+  }
   if (o.CompareTag(TagManager::TagCoin)) {
     Coin* coin = body ? body->GetComponent<Coin>() : nullptr;
     if (coin && coin->Use()) OnCoinPickUp.Invoke();

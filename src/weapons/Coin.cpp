@@ -1,15 +1,9 @@
 #include "weapons/Coin.h"
 
+#include "common/DestroyNextFrame.h"
 #include "engine/core/World.h"
 
 namespace game {
-
-namespace {
-engine::Routine DestroyNextFrame(engine::GameObject& coin) {
-  co_await engine::NextFrame();
-  engine::Destroy(&coin);
-}
-}  // namespace
 
 bool Coin::Use() {
   if (used) return false;

@@ -112,6 +112,7 @@ void WeaponSlicer::OnTriggerExit(engine::Collider& other) {
     engine::Log::Warning(engine::LogCategory::Game, "WeaponSlicer: '", target.name, "' not cut: ", halves.error());
     return;
   }
+  engine::Log::Info(engine::LogCategory::Game, "WeaponSlicer on '", gameObject().name, "' cut '", target.name, "' in two");
   engine::Destroy(&target);
   if (auto* body = halves.value().second->GetComponent<engine::Rigidbody>())
     body->AddForce(cut.localNormal + Vector3::up() * _forceAppliedToCut, engine::ForceMode::Impulse);

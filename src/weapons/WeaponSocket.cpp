@@ -17,8 +17,9 @@ engine::Routine ArmAfterDelay(WeaponSocket& socket) {
   co_await engine::WaitForSeconds(WeaponSocket::kActivationDelay);
   socket.isActive = true;
 }
+}  // namespace
 
-engine::GameObject* TemplateOf(WeaponType type) {
+engine::GameObject* WeaponSocket::WeaponTemplate(WeaponType type) {
   PrefabManager* prefabs = PrefabManager::Instanse();
   if (!prefabs) return nullptr;
   switch (type) {
@@ -29,7 +30,6 @@ engine::GameObject* TemplateOf(WeaponType type) {
   }
   return nullptr;
 }
-}  // namespace
 
 void WeaponSocket::Awake() {
   cam = engine::Camera::main();
@@ -91,7 +91,7 @@ void WeaponSocket::SetPlayer(PlayerBase* p) {
 void WeaponSocket::ActivateWeapon() { StartRoutine(ArmAfterDelay(*this)); }
 
 void WeaponSocket::SetWeapon(WeaponType type) {
-  engine::GameObject* proto = TemplateOf(type);
+  engine::GameObject* proto = WeaponTemplate(type);
   if (!proto) {
     engine::Log::Error(engine::LogCategory::Game, "No weapon template for ", EnumValueNames(type)[static_cast<int>(type)].name,
                        " in the PrefabManager: the weapon stays as it is");
@@ -106,6 +106,8 @@ void WeaponSocket::SetWeapon(WeaponType type) {
   if (Weapon* w = weapon.get()) {
     w->player = player;
     w->Reload();
+    engine::Log::Info(engine::LogCategory::Game, "Weapon socket \"", gameObject().name, "\" now holds a ",
+                      EnumValueNames(type)[static_cast<int>(type)].name);
   } else {
     engine::Log::Error(engine::LogCategory::Game, "Weapon template \"", proto->name, "\" has no Weapon component");
   }

@@ -34,8 +34,12 @@ class WeaponSocket : public engine::Component {
   void SetPlayer(PlayerBase* p);
   /// Arms the socket kActivationDelay seconds from now.
   void ActivateWeapon();
-  /// Replaces the held weapon by a fresh one of type, from the PrefabManager's templates.
+  /// Replaces the held weapon by a fresh one of type, from the PrefabManager's templates,
+  /// and logs one info line naming it. Without a template it logs an error and keeps the weapon.
   void SetWeapon(WeaponType type);
+  /// The PrefabManager's weapon template for type; null without a PrefabManager or when it
+  /// has none. Valid while the PrefabManager lives.
+  static engine::GameObject* WeaponTemplate(WeaponType type);
   /// The layers the aim ray stops on.
   static uint32_t AimLayers();
   /// The world point a touch at screen pixel pos aims at.

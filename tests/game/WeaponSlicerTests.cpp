@@ -163,4 +163,24 @@ TEST_F(WeaponSlicerTest, ShippedBladeCutsTheShippedCrateAtTheBottomOfItsSwing) {
   EXPECT_GT(second->GetComponent<engine::MeshRenderer>()->mesh->bounds().center.z, 0.0f);
 }
 
+// The materials the blade's trail and plate draw with take the colour the slicer is given.
+TEST_F(WeaponSlicerTest, ShippedBladeDrawsItsTrailAndPlateInItsColour) {
+  game_testing::ShippedData data(world());
+  GameObject* bladeTemplate = data.Template("traps/Blade");
+  ASSERT_TRUE(bladeTemplate);
+  GameObject* blade = world().Instantiate(*bladeTemplate, Vector3::zero(), Quaternion::identity());
+  WeaponSlicer* slicer = blade->GetComponentInChildren<WeaponSlicer>();
+  ASSERT_NE(slicer, nullptr);
+  slicer->_colour = engine::Color::green();
+  Frames(1);
+  const engine::Material* trail = slicer->_meshParent->GetComponent<engine::MeshRenderer>()->drawnMaterial(0);
+  const engine::Material* plate = slicer->_blade->GetComponent<engine::MeshRenderer>()->drawnMaterial(0);
+  ASSERT_TRUE(trail && plate);
+  EXPECT_EQ(trail->SurfaceColor(), engine::Color::green());
+  const engine::Color steel = plate->SurfaceColor();
+  EXPECT_GT(steel.g, 0.5f);
+  EXPECT_EQ(steel.r, 0);
+  EXPECT_EQ(steel.b, 0);
+}
+
 }  // namespace

@@ -123,6 +123,7 @@ TEST_F(MaterialTest, BadFilesNameTheFileAndThePath) {
       {R"({ "shader": "lit", "propertys": {} })", "materials/M.json: /propertys: unknown key"},
       {R"({ "shader": "lit", )", "materials/M.json: line"},
       {R"([1, 2])", "materials/M.json: /: expected an object"},
+      {R"({ "shader": "lit", "tint": 3 })", "materials/M.json: /tint: expected the name of a colour property"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -200,6 +201,28 @@ TEST_F(MaterialTest, SceneFieldsLoadMeshesAndMaterialsByName) {
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].find("unknown mesh \"teapot\""), std::string::npos) << errors[0];
   for (GameObject* root : roots) world_.DeleteDormant(root);
+}
+
+// A look that code colours under a name of its own (a blade's "Color_AF2E1BB") draws with
+// that colour over its base colour; the copy a component tints keeps the link.
+TEST_F(MaterialTest, ATintPropertyMultipliesTheBaseColourItIsDrawnWith) {
+  auto loaded = Load(R"({ "shader": "unlit", "tint": "Color_AF2E1BB",
+      "properties": { "_BaseColor": [0.5, 1, 1, 1], "Color_AF2E1BB": [1, 0, 0, 1] } })");
+  ASSERT_TRUE(loaded) << loaded.error().ToString();
+  EXPECT_EQ((*loaded)->SurfaceColor(), Color(0.5f, 0, 0, 1));
+  Material tinted(**loaded);
+  tinted.SetColor("Color_AF2E1BB", Color(0, 1, 0.5f, 1));
+  EXPECT_EQ(tinted.SurfaceColor(), Color(0, 1, 0.5f, 1));
+  EXPECT_EQ((*loaded)->SurfaceColor(), Color(0.5f, 0, 0, 1));
+
+  // The tint unset leaves the base colour; no tint property ignores a colour of that name.
+  Material unset(ShaderKind::Lit);
+  unset.tintProperty = Material::PropertyToID("Color_AF2E1BB");
+  unset.SetColor(Material::BaseColor, Color::grey());
+  EXPECT_EQ(unset.SurfaceColor(), Color::grey());
+  Material untinted(ShaderKind::Lit);
+  untinted.SetColor("Color_AF2E1BB", Color::red());
+  EXPECT_EQ(untinted.SurfaceColor(), Color::white());
 }
 
 TEST_F(MaterialTest, InstancesAreCopiesMadeOnFirstWriteAccess) {

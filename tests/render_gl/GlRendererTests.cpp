@@ -1,6 +1,7 @@
 // The GL renderer on Mesa's software GL: what lands in the picture (a lit box against the
 // background, one-sided planes, particles), batching of shared materials, texture updates
-// by dirty rectangle, screenshots, shadows from the light, the sky gradient and distance fog.
+// by dirty rectangle, tinted materials, screenshots, shadows from the light, the sky gradient
+// and distance fog.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -110,6 +111,19 @@ TEST_F(GlRendererTest, ALitBoxCoversTheCentreAndTheBackgroundTheCorners) {
   world_->FindObjectOfType<MeshRenderer>()->SetMaterial(0, unlit);
   Frame();
   EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).g, 250);
+}
+
+TEST_F(GlRendererTest, ATintedMaterialDrawsInItsTintTimesItsBaseColour) {
+  auto m = std::make_shared<Material>(ShaderKind::Unlit);
+  m->SetColor(Material::BaseColor, {1, 1, 0.5f, 1});
+  m->tintProperty = Material::PropertyToID("Color_8F0C0815");
+  m->SetColor(m->tintProperty, {0, 1, 1, 1});
+  AddBox({0, 0, 0}, m);
+  Frame();
+  const Rgb centre = Pixel(kWidth / 2, kHeight / 2);
+  EXPECT_LT(centre.r, 5);
+  EXPECT_GT(centre.g, 250);
+  EXPECT_NEAR(centre.b, 128, 3);
 }
 
 TEST_F(GlRendererTest, NothingButTheClearWithoutACamera) {

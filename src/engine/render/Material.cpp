@@ -134,6 +134,10 @@ Color Material::GetColor(int id, Color fallback) const {
   const Property* p = Find(id);
   return p && p->kind == PropertyKind::Color ? p->color : fallback;
 }
+Color Material::SurfaceColor() const {
+  const Color base = GetColor(BaseColor, Color::white());
+  return tintProperty < 0 ? base : base * GetColor(tintProperty, Color::white());
+}
 float Material::GetFloat(int id, float fallback) const {
   const Property* p = Find(id);
   return p && p->kind == PropertyKind::Float ? p->value : fallback;
@@ -163,8 +167,13 @@ Result<std::shared_ptr<Material>, LoadErrors> Material::FromJson(const nlohmann:
   auto m = std::make_shared<Material>();
   if (!j.is_object()) return LoadError{"", "/", std::string("expected an object, got ") + TypeName(j)};
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "shader" && it.key() != "properties")
-      problem("/" + it.key(), "unknown key (expected \"shader\" or \"properties\")");
+    if (it.key() != "shader" && it.key() != "properties" && it.key() != "tint")
+      problem("/" + it.key(), "unknown key (expected \"shader\", \"properties\" or \"tint\")");
+  if (auto tint = j.find("tint"); tint != j.end()) {
+    if (tint->is_string() && !tint->get<std::string>().empty()) m->tintProperty = PropertyToID(tint->get<std::string>());
+    else
+      problem("/tint", std::string("expected the name of a colour property, got ") + TypeName(*tint));
+  }
 
   auto shader = j.find("shader");
   if (shader == j.end()) {

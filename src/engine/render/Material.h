@@ -5,7 +5,8 @@
 //     "properties": { "_BaseColor": [1, 0.5, 0, 1],     // colour: [r, g, b] or [r, g, b, a], or "#RRGGBB[AA]"
 //                     "_BaseMap": "Bricks",             // texture: data/textures/Bricks.json or .png
 //                     "_Smoothness": 0.5,               // float
-//                     "_HitPosition": [0, 1, 0, 0] } }  // vector: 4 numbers
+//                     "_HitPosition": [0, 1, 0, 0] },   // vector: 4 numbers
+//     "tint": "Color_AF2E1BB" }                         // optional, see tintProperty
 // Names containing "Color" are colours, "Map" or "Tex" textures; other names take their
 // kind from the value (a number: float, 4 numbers: vector, a string: texture).
 //
@@ -69,6 +70,13 @@ class Material {
 
   std::string name;
   ShaderKind shader = ShaderKind::Lit;
+  /// A colour property that multiplies "_BaseColor" where lit, unlit and trapfill surfaces
+  /// are drawn, for looks that code tints under a name of its own; -1: none.
+  int tintProperty = -1;
+
+  /// The colour the surface shaders draw with: "_BaseColor" × the tint property's colour
+  /// (each white when absent).
+  Color SurfaceColor() const;
 
   // Readers return the fallback when the property is absent or of another kind.
   bool HasProperty(int id) const { return Find(id) != nullptr; }

@@ -391,7 +391,7 @@ struct GlRenderer::State {
   // The material's uniforms on its program (in use).
   void BindMaterial(const Material& m) {
     GlProgram& p = ProgramFor(m);
-    const Color base = m.GetColor(Material::BaseColor, Color::white());
+    const Color base = m.SurfaceColor();
     const Color emission = m.GetColor(Material::EmissionColor, Color::black());
     glUniform4f(p.Uniform("uBaseColor"), base.r, base.g, base.b, base.a);
     glUniform4f(p.Uniform("uEmissionColor"), emission.r, emission.g, emission.b, emission.a);
