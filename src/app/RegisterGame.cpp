@@ -7,6 +7,7 @@
 #include "common/Waypoint.h"
 #include "effects/EffectHelpers.h"
 #include "effects/FPS.h"
+#include "effects/FPSToggle.h"
 #include "effects/MeshSimplifierTest.h"
 #include "effects/RandomMaterials.h"
 #include "effects/RandomTransform.h"
@@ -75,6 +76,9 @@
 #include "ui/UIScreenEffectPaint.h"
 #include "ui/UIScreenEffects.h"
 #include "ui/UIScreens.h"
+#include "ui/UIOverlayButton.h"
+#include "ui/UIScreenPause.h"
+#include "ui/UIScreenSettings.h"
 #include "weapons/Bullet.h"
 #include "weapons/Coin.h"
 #include "weapons/Weapon.h"
@@ -173,6 +177,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<UIGameMessage>("UIGameMessage");
   ComponentRegistry::Register<UIScreenEffects>("UIScreenEffects");
   ComponentRegistry::Register<UIScreenEffectPaint>("UIScreenEffectPaint");
+  // Settings, pause and the buttons that open them; the frame-rate option.
+  ComponentRegistry::Register<UIScreenSettings>("UIScreenSettings");
+  ComponentRegistry::Register<UIScreenPause>("UIScreenPause");
+  ComponentRegistry::Register<UIOverlayButton>("UIOverlayButton");
+  ComponentRegistry::Register<FPSToggle>("FPSToggle");
   // Effects.
   ComponentRegistry::Register<GameEffect>("GameEffect");
   ComponentRegistry::Register<StopParticles>("StopParticles");

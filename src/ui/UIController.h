@@ -1,6 +1,8 @@
 // The UI root of a level scene: shows exactly one of the four main screens, forwards the
 // numbers to the screens that show them and the screens' button presses as its own
-// start / next / restart requests.
+// start / next / restart requests. Over them it opens the settings screen and the pause
+// menu (UIScreenPause.h: the game is paused while that is shown); the app leaving the
+// foreground during play opens the pause menu, which stays until the player resumes.
 #pragma once
 
 #include <string>
@@ -9,6 +11,8 @@
 #include "common/GameEvents.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "ui/UIScreenPause.h"
+#include "ui/UIScreenSettings.h"
 #include "ui/UIScreens.h"
 #include "ui/UITypes.h"
 
@@ -21,6 +25,8 @@ class UIController : public engine::Component {
   engine::Ref<UIScreenWin> screenWin;
   engine::Ref<UIScreenLoose> screenLoose;
   engine::Ref<UIScreen> screenLevelSelect;
+  engine::Ref<UIScreenSettings> screenSettings;  // optional
+  engine::Ref<UIScreenPause> screenPause;        // optional
 
   template <class F>
   static void DeclareFields(F& f) {
@@ -28,12 +34,17 @@ class UIController : public engine::Component {
         .Field("screenGame", &UIController::screenGame)
         .Field("screenWin", &UIController::screenWin)
         .Field("screenLoose", &UIController::screenLoose)
-        .Field("screenLevelSelect", &UIController::screenLevelSelect);
+        .Field("screenLevelSelect", &UIController::screenLevelSelect)
+        .Field("screenSettings", &UIController::screenSettings)
+        .Field("screenPause", &UIController::screenPause);
   }
 
-  /// Start, game, win, lose, level select: the index is the UIScreenType.
+  /// Start, game, win, lose, level select: the index is the UIScreenType; then settings
+  /// and pause (so ShowScreen closes them too).
   std::vector<engine::Ref<UIScreen>> screens;
   GameEvent OnStartLevel, OnNextLevel, OnRestartLevel;
+  /// A setting was changed on the settings screen (PlayerSettings::Current() holds it).
+  GameEvent OnSettingsChanged;
 
   /// Shows that screen and hides every other one, the level select included.
   void ShowScreen(UIScreenType screenType);
@@ -42,6 +53,12 @@ class UIController : public engine::Component {
   void NextLevel() { OnNextLevel.Invoke(); }
   void RestartLevel() { OnRestartLevel.Invoke(); }
   void ShowLevelSelect();
+  /// Opens the settings screen over what is shown.
+  void ShowSettings();
+  /// Opens the pause menu over the game screen, which pauses the game.
+  void ShowPause();
+  /// The app left the foreground: during play (the game screen shown) the pause menu opens.
+  void OnApplicationPaused();
 
   void SetLevelNumber(int number);
   /// The campaign's level kinds by level index, for the start screen's level markers.

@@ -43,6 +43,11 @@ class UIScreenStart : public UIScreen {
   void Awake() override;
   /// Any tap while the start screen is shown starts the level.
   void Update() override;
+
+ private:
+  /// False for a tap on a screen drawn over this one (the settings screen) and for one on a
+  /// button that opens such a screen (UIOverlayButton): those taps do not start the level.
+  bool TapIsOnThisScreen() const;
 };
 
 class UIScreenGame : public UIScreen {
