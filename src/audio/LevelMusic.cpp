@@ -67,6 +67,18 @@ const Tune& TuneOf(SceneLevelType kind) {
 
 float NoteHz(int midi) { return 440.0f * std::exp2((midi - 69) / 12.0f); }
 
+/// A voice: wave and envelope (s, s, level 0-1, s) at a layer volume.
+engine::SynthLayer Voice(engine::Waveform wave, float attack, float decay, float sustain, float release, float volume) {
+  engine::SynthLayer l;
+  l.wave = wave;
+  l.attack = attack;
+  l.decay = decay;
+  l.sustain = sustain;
+  l.release = release;
+  l.volume = volume;
+  return l;
+}
+
 /// Adds one note: a layer from start for length seconds, cut to end inside the clip.
 void AddNote(engine::SoundParams& p, engine::SynthLayer layer, float start, float length) {
   layer.start = start;
@@ -86,13 +98,7 @@ engine::SoundParams Params(SceneLevelType kind) {
   p.seed = 11;
   p.volume = 1;
 
-  engine::SynthLayer bass;
-  bass.wave = t.bassWave;
-  bass.attack = 0.005f;
-  bass.decay = 0.12f;
-  bass.sustain = 0.6f;
-  bass.release = 0.04f;
-  bass.volume = 0.32f;
+  engine::SynthLayer bass = Voice(t.bassWave, 0.005f, 0.12f, 0.6f, 0.04f, 0.32f);
   bass.filter = {engine::FilterType::Lowpass, {900, 500}, 0.2f};
   for (int i = 0; i < kSteps / 2; ++i) {
     if (t.bass[i] == kRest) continue;
@@ -100,14 +106,8 @@ engine::SoundParams Params(SceneLevelType kind) {
     AddNote(p, bass, i * 2 * step, step * 1.8f);
   }
 
-  engine::SynthLayer lead;
-  lead.wave = t.leadWave;
+  engine::SynthLayer lead = Voice(t.leadWave, 0.004f, 0.08f, 0.5f, 0.05f, 0.18f);
   lead.duty = 0.35f;
-  lead.attack = 0.004f;
-  lead.decay = 0.08f;
-  lead.sustain = 0.5f;
-  lead.release = 0.05f;
-  lead.volume = 0.18f;
   lead.filter = {engine::FilterType::Lowpass, {t.leadCutoff, t.leadCutoff}, 0.1f};
   lead.vibrato = {5.5f, 0.08f};
   for (int i = 0; i < kSteps; ++i) {
@@ -119,22 +119,9 @@ engine::SoundParams Params(SceneLevelType kind) {
     AddNote(p, lead, i * step, step * held * 0.9f);
   }
 
-  engine::SynthLayer kick;
-  kick.wave = engine::Waveform::Sine;
+  engine::SynthLayer kick = Voice(engine::Waveform::Sine, 0.001f, 0.12f, 0, 0.02f, 0.5f);
   kick.freq = {150, 45};
-  kick.attack = 0.001f;
-  kick.decay = 0.12f;
-  kick.sustain = 0;
-  kick.release = 0.02f;
-  kick.volume = 0.5f;
-  engine::SynthLayer hat;
-  hat.wave = engine::Waveform::Noise;
-  hat.freq = {0, 0};
-  hat.attack = 0.001f;
-  hat.decay = 0.03f;
-  hat.sustain = 0;
-  hat.release = 0.01f;
-  hat.volume = 0.08f;
+  engine::SynthLayer hat = Voice(engine::Waveform::Noise, 0.001f, 0.03f, 0, 0.01f, 0.08f);
   hat.filter = {engine::FilterType::Highpass, {7000, 7000}, 0};
   for (int i = 0; i < kSteps; ++i) {
     if (i < static_cast<int>(t.kick.size()) && t.kick[i] == 'x') AddNote(p, kick, i * step, 0.15f);

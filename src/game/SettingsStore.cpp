@@ -1,7 +1,9 @@
 #include "game/SettingsStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -35,8 +37,10 @@ const Json* Member(const Json& record, const char* name, bool (Json::*is)() cons
     return nullptr;
   }
   if (!((*it).*is)()) {
-    engine::Log::Warning(engine::LogCategory::Game, "Settings: \"", name, "\" is a ", it->type_name(), ", not a ",
-                         wanted, "; it keeps its default ", def);
+    const std::string_view type = it->type_name();
+    const char* article = std::string_view("aeiou").find(type.front()) == std::string_view::npos ? "a " : "an ";
+    engine::Log::Warning(engine::LogCategory::Game, "Settings: \"", name, "\" is ", article, type, ", not a ", wanted,
+                         "; it keeps its default ", def);
     return nullptr;
   }
   return &*it;
@@ -45,8 +49,9 @@ const Json* Member(const Json& record, const char* name, bool (Json::*is)() cons
 }  // namespace
 
 void to_json(Json& j, const PlayerSettingsValues& v) {
+  // As a double rounded to the thousandth: the float 0.3 would be written 0.30000001192092896.
   j = Json{{"soundOn", v.soundOn},
-           {kMusicVolume, v.musicVolume},
+           {kMusicVolume, std::round(double{v.musicVolume} * 1000) / 1000},
            {"vibrationOn", v.vibrationOn},
            {"reduceMotion", v.reduceMotion},
            {"showFrameRate", v.showFrameRate}};

@@ -32,23 +32,9 @@ void UIScreenSettings::Awake() {
   Wire(buttonClose, this, &UIScreenSettings::Close);
 }
 
-void UIScreenSettings::ToggleSound() {
-  PlayerSettings::Current().soundOn = !PlayerSettings::Current().soundOn;
-  Changed();
-}
-
-void UIScreenSettings::ToggleVibration() {
-  PlayerSettings::Current().vibrationOn = !PlayerSettings::Current().vibrationOn;
-  Changed();
-}
-
-void UIScreenSettings::ToggleReduceMotion() {
-  PlayerSettings::Current().reduceMotion = !PlayerSettings::Current().reduceMotion;
-  Changed();
-}
-
-void UIScreenSettings::ToggleFrameRate() {
-  PlayerSettings::Current().showFrameRate = !PlayerSettings::Current().showFrameRate;
+void UIScreenSettings::Toggle(bool PlayerSettingsValues::*setting) {
+  bool& value = PlayerSettings::Current().*setting;
+  value = !value;
   Changed();
 }
 

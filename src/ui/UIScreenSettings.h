@@ -9,6 +9,7 @@
 #pragma once
 
 #include "common/GameEvents.h"
+#include "common/PlayerSettings.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -54,10 +55,10 @@ class UIScreenSettings : public UIScreen {
         .Field("musicVolumeBar", &UIScreenSettings::musicVolumeBar);
   }
 
-  void ToggleSound();
-  void ToggleVibration();
-  void ToggleReduceMotion();
-  void ToggleFrameRate();
+  void ToggleSound() { Toggle(&PlayerSettingsValues::soundOn); }
+  void ToggleVibration() { Toggle(&PlayerSettingsValues::vibrationOn); }
+  void ToggleReduceMotion() { Toggle(&PlayerSettingsValues::reduceMotion); }
+  void ToggleFrameRate() { Toggle(&PlayerSettingsValues::showFrameRate); }
   /// One kMusicStep down / up, kept within 0-1 and on the steps.
   void MusicDown() { StepMusic(-1); }
   void MusicUp() { StepMusic(+1); }
@@ -69,6 +70,7 @@ class UIScreenSettings : public UIScreen {
   void OnEnable() override { Refresh(); }
 
  private:
+  void Toggle(bool PlayerSettingsValues::*setting);
   void StepMusic(int steps);
   void Changed();
 };
