@@ -41,12 +41,6 @@ void AudioManager::PlayMusic(SceneLevelType kind) {
   ApplySettings();
 }
 
-void AudioManager::StopMusic() {
-  musicWanted_ = false;
-  musicStarted_ = false;
-  if (engine::AudioSource* music = music_.get()) music->Stop();
-}
-
 void AudioManager::ApplySettings() {
   const PlayerSettingsValues& settings = PlayerSettings::Current();
   if (engine::AudioSystem* system = engine::AudioSystem::Current())

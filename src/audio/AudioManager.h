@@ -67,16 +67,14 @@ class AudioManager : public engine::Component {
   /// Loops the music of a level kind at PlayerSettings' musicVolume; the loop of that kind
   /// goes on when it already plays. With sound off nothing plays until sound is on again.
   void PlayMusic(SceneLevelType kind);
-  void StopMusic();
   /// Applies PlayerSettings::Current() at once: the mix's master volume is 1 with sound on
   /// and 0 with it off (every sound, music included, is silent), the music stops with sound
   /// off and comes back with it on, and plays at musicVolume (0-1).
   void ApplySettings();
   /// The music's source (made in Awake; nullptr before), valid while this manager lives.
   engine::AudioSource* musicSource() const;
-  /// The kind whose music is wanted (last PlayMusic), and whether one is wanted at all.
+  /// The kind whose music is wanted (the last PlayMusic).
   SceneLevelType musicKind() const { return musicKind_; }
-  bool musicWanted() const { return musicWanted_; }
 
   void Awake() override;
 
