@@ -58,6 +58,9 @@ void Autoplayer::BeforeFrame() {
     tappedStart_ = true;
     return;
   }
+  if (game::UIScreenPause* pause = ui->screenPause.get(); Shown(pause) && TapCentreOf(pause->buttonResume.get())) {
+    return;  // a shot on the pause button, or the window losing focus, paused the game: play on
+  }
   bool won = Shown(ui->screenWin.get());
   bool lost = Shown(ui->screenLoose.get());
   if (!won && !lost && shoot_ && Shown(ui->screenGame.get())) {
@@ -130,12 +133,17 @@ bool Autoplayer::TapButtonOf(bool winScreen) {
   game::GameManager* gm = game::GameManager::Instanse();
   game::UIController* ui = gm->uiController.get();
   engine::Button* next = winScreen ? ui->screenWin->buttonNext.get() : ui->screenLoose->buttonNext.get();
-  auto* rect = next ? next->GetComponent<engine::RectTransform>() : nullptr;
-  if (!rect) {
+  if (!TapCentreOf(next)) {
     engine::Log::Error(engine::LogCategory::App, "Autoplay: the ", winScreen ? "win" : "lose", " screen has no next button to tap");
     done_ = true;
     return false;
   }
+  return true;
+}
+
+bool Autoplayer::TapCentreOf(const engine::Button* button) {
+  auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return false;
   engine::ScreenRect r = rect->screenRect();
   engine::ScriptedPointer::Of(world_).Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
   return true;

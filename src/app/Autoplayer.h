@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 
 namespace engine {
+class Button;
 class Camera;
 }
 
@@ -33,6 +34,8 @@ class Autoplayer {
 
  private:
   bool TapButtonOf(bool winScreen);
+  /// Taps the middle of button's rect; false (no tap) without a button or rect.
+  bool TapCentreOf(const engine::Button* button);
   /// Queues a tap on a trap worth waking, else on an enemy; false when there is neither.
   bool ShootTrapOrNearestEnemy(const game::GameLevel& level);
   /// Queues a tap on the nearest live enemy's body in view; false when there is none.

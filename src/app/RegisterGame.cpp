@@ -9,6 +9,7 @@
 #include "effects/EffectHelpers.h"
 #include "effects/FPS.h"
 #include "effects/HitFlash.h"
+#include "effects/FPSToggle.h"
 #include "effects/MeshSimplifierTest.h"
 #include "effects/RandomMaterials.h"
 #include "effects/RandomTransform.h"
@@ -81,6 +82,9 @@
 #include "ui/UILevelSelectItem.h"
 #include "ui/UIScreenLevelSelect.h"
 #include "ui/UIScreens.h"
+#include "ui/UIOverlayButton.h"
+#include "ui/UIScreenPause.h"
+#include "ui/UIScreenSettings.h"
 #include "weapons/Bullet.h"
 #include "weapons/Coin.h"
 #include "weapons/Weapon.h"
@@ -185,6 +189,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<UICountUp>("UICountUp");
   ComponentRegistry::Register<UIWinReward>("UIWinReward");
   ComponentRegistry::Register<UIScreenEffectPaint>("UIScreenEffectPaint");
+  // Settings, pause and the buttons that open them; the frame-rate option.
+  ComponentRegistry::Register<UIScreenSettings>("UIScreenSettings");
+  ComponentRegistry::Register<UIScreenPause>("UIScreenPause");
+  ComponentRegistry::Register<UIOverlayButton>("UIOverlayButton");
+  ComponentRegistry::Register<FPSToggle>("FPSToggle");
   // Effects.
   ComponentRegistry::Register<GameEffect>("GameEffect");
   ComponentRegistry::Register<StopParticles>("StopParticles");

@@ -1,7 +1,10 @@
 #include "audio/AudioManager.h"
 
+#include "audio/LevelMusic.h"
+#include "common/PlayerSettings.h"
 #include "common/TagManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collision.h"
@@ -21,6 +24,44 @@ void AudioManager::Awake() {
     source->loop = s.loop;
     s.source = source;
   }
+  auto* music = gameObject().AddComponent<engine::AudioSource>();
+  music->playOnAwake = false;
+  music->loop = true;
+  music_ = music;
+  ApplySettings();
+}
+
+engine::AudioSource* AudioManager::musicSource() const { return music_.get(); }
+
+void AudioManager::PlayMusic(SceneLevelType kind) {
+  if (musicWanted_ && musicKind_ == kind) return;
+  musicWanted_ = true;
+  musicKind_ = kind;
+  musicStarted_ = false;
+  ApplySettings();
+}
+
+void AudioManager::ApplySettings() {
+  const PlayerSettingsValues& settings = PlayerSettings::Current();
+  if (engine::AudioSystem* system = engine::AudioSystem::Current())
+    system->mixer().SetMasterVolume(settings.soundOn ? 1.0f : 0.0f);
+  engine::AudioSource* music = music_.get();
+  if (!music) return;
+  music->volume = settings.musicVolume;
+  if (!settings.soundOn) {
+    // Stopped rather than only muted: no loop to synthesize or mix while nobody hears it.
+    music->Stop();
+    musicStarted_ = false;
+  } else if (musicWanted_ && !musicStarted_) {
+    StartMusicSource();
+  }
+}
+
+void AudioManager::StartMusicSource() {
+  engine::AudioSource* music = music_.get();
+  music->clip = LevelMusic::Clip(musicKind_);
+  music->Play();
+  musicStarted_ = true;
 }
 
 Sound* AudioManager::Find(const std::string& name) {

@@ -1,6 +1,8 @@
 // Every game sound, played by name: the registry of named sounds that lives for the whole
 // run, one audio source per sound (so a sound never overlaps itself), and two small
-// components that play a named sound from scene data.
+// components that play a named sound from scene data. The manager also plays the music
+// loop of the level kind (LevelMusic.h) on a source of its own, and applies the player's
+// sound settings: sound off mutes every sound, the music volume scales the music only.
 #pragma once
 
 #include <memory>
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/SceneLevelType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneSingleton.h"
@@ -61,12 +64,29 @@ class AudioManager : public engine::Component {
   void Play(int index);
   void Pitch(int index, float pitch);
 
+  /// Loops the music of a level kind at PlayerSettings' musicVolume; the loop of that kind
+  /// goes on when it already plays. With sound off nothing plays until sound is on again.
+  void PlayMusic(SceneLevelType kind);
+  /// Applies PlayerSettings::Current() at once: the mix's master volume is 1 with sound on
+  /// and 0 with it off (every sound, music included, is silent), the music stops with sound
+  /// off and comes back with it on, and plays at musicVolume (0-1).
+  void ApplySettings();
+  /// The music's source (made in Awake; nullptr before), valid while this manager lives.
+  engine::AudioSource* musicSource() const;
+  /// The kind whose music is wanted (the last PlayMusic).
+  SceneLevelType musicKind() const { return musicKind_; }
+
   void Awake() override;
 
  private:
   Sound* Find(const std::string& name);
   engine::AudioSource* SourceAt(int index) const;
+  void StartMusicSource();
 
+  engine::Ref<engine::AudioSource> music_;
+  SceneLevelType musicKind_ = SceneLevelType::Nothing;
+  bool musicWanted_ = false;
+  bool musicStarted_ = false;  // music_ plays the clip of musicKind_
 };
 
 /// A sound that code plays often, looked up by name once per manager instead of at every

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camera/GameFeel.h"
+#include "audio/AudioManager.h"
 #include "common/TagManager.h"
 #include "effects/GameTimeScale.h"
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/SaveLoad.h"
+#include "game/SettingsStore.h"
 #include "level/GameLevel.h"
 #include "packages/analytics/Analytics.h"
 #include "ui/UIController.h"
@@ -32,6 +34,7 @@ void GameManager::Awake() {
 void GameManager::Start() {
   if (Instanse() != this) return;  // a duplicate, gone at the end of the frame
   LoadGame();
+  LoadSettings();
   if (requestedLevel >= 0 && playerAccount) {
     playerAccount->level = std::min(requestedLevel, PlayerAccount::kMaxLevel);
     SaveGame();
@@ -49,12 +52,9 @@ void GameManager::LoadGame() {
   engine::Result<PlayerAccount> stored = SaveLoad::LoadFromPreferences<PlayerAccount>(kSaveKey);
   if (!stored && !SaveLoad::IsNothingStored(stored.error())) {
     // Never lose what was there: the unreadable text moves aside before a new account.
-    // Numbered like the preference file's copies: an earlier unreadable account stays too.
-    std::string aside = kCorruptSaveKey;
-    for (int n = 1; engine::Prefs::HasKey(aside); ++n) aside = std::string(kCorruptSaveKey) + "." + std::to_string(n);
+    const std::string aside = SaveLoad::KeepAsideInPreferences(kSaveKey, kCorruptSaveKey);
     Log::Error(engine::LogCategory::Game, "The saved account cannot be read (", stored.error().ToString(),
                "); it is kept under \"", aside, "\" and a new account starts");
-    engine::Prefs::SetString(aside, engine::Prefs::GetString(kSaveKey));
   }
   playerAccount = stored ? std::make_unique<PlayerAccount>(*stored) : PlayerAccount::NewAccount();
   const PlayerAccount read = *playerAccount;
@@ -62,6 +62,18 @@ void GameManager::LoadGame() {
     Log::Warning(engine::LogCategory::Game, "The saved account holds level ", read.level, " and ", read.coins,
                  " coins; brought into 0..", PlayerAccount::kMaxLevel, " and 0..", PlayerAccount::kMaxCoins, ": level ",
                  playerAccount->level, ", ", playerAccount->coins, " coins");
+}
+
+void GameManager::LoadSettings() {
+  SettingsStore::LoadCurrent();
+  if (AudioManager* audio = AudioManager::instance()) audio->ApplySettings();
+}
+
+void GameManager::SaveSettings() { SettingsStore::SaveCurrent(); }
+
+SceneLevelType GameManager::CurrentLevelType() const {
+  const bool listed = currentLevelNumber >= 0 && currentLevelNumber < static_cast<int>(levels.size());
+  return listed ? levels[currentLevelNumber].LevelType : SceneLevelType::Nothing;
 }
 
 void GameManager::SaveGame() {
@@ -106,6 +118,7 @@ void GameManager::OnSceneLoaded() {
 
 void GameManager::InitGameSystems() {
   const std::string& scene = gameObject().world().sceneName();
+  if (AudioManager* audio = AudioManager::instance()) audio->PlayMusic(CurrentLevelType());
   engine::GameObject* levelObject = engine::GameObject::FindWithTag(TagManager::TagGameLevel);
   GameLevel* level = levelObject ? levelObject->GetComponent<GameLevel>() : nullptr;
   if (level) {
@@ -138,6 +151,7 @@ void GameManager::InitUI(UIController& ui) {
   ui.OnRestartLevel.AddListener(this, &GameManager::RestartLevel);
   ui.OnLoadLevel.AddListener(this, &GameManager::LoadChosenLevel);
   ui.OnResetAccount.AddListener(this, &GameManager::ResetAccount);
+  ui.OnSettingsChanged.AddListener(this, &GameManager::SaveSettings);
   uiController = &ui;
   std::vector<SceneLevelType> types;
   for (const SceneLevel& level : levels) types.push_back(level.LevelType);

@@ -77,6 +77,13 @@ class GameManager : public engine::Component {
   /// (PlayerAccount::kMaxLevel, kMaxCoins) are clamped with one log line.
   void LoadGame();
   void ResetAccount();
+  /// Reads the player's settings (SettingsStore.h) into PlayerSettings::Current() and
+  /// applies their sound part; done before the first level loads.
+  void LoadSettings();
+  /// Stores PlayerSettings::Current(); the settings screen's changes arrive here.
+  void SaveSettings();
+  /// The kind of the level being played (Nothing outside the level list).
+  SceneLevelType CurrentLevelType() const;
 
   void Awake() override;
   void Start() override;

@@ -16,6 +16,14 @@ LoadError NothingStored() { return {"", "", "nothing stored"}; }
 
 bool IsNothingStored(const LoadError& error) { return error == NothingStored(); }
 
+std::string KeepAsideInPreferences(const std::string& key, const std::string& asideKey) {
+  // Numbered like the preference file's own copies.
+  std::string aside = asideKey;
+  for (int n = 1; engine::Prefs::HasKey(aside); ++n) aside = asideKey + "." + std::to_string(n);
+  engine::Prefs::SetString(aside, engine::Prefs::GetString(key));
+  return aside;
+}
+
 namespace detail {
 
 bool TryCreateFile(const std::string& path) {

@@ -73,6 +73,11 @@ engine::Result<R> LoadFromPreferences(const std::string& key) {
   return detail::Parse<R>(engine::Prefs::GetString(key), "");
 }
 
+/// Copies the text under key to asideKey, or to asideKey.1, asideKey.2, ... when taken, so an
+/// earlier copy is never overwritten; gives the key it used. For a stored record that cannot
+/// be read, before a new one replaces it.
+std::string KeepAsideInPreferences(const std::string& key, const std::string& asideKey);
+
 /// Creates the folder of path when missing, then replaces the file's content.
 template <class R>
 engine::Result<void> SaveToTextFile(const std::string& path, const R& record) {

@@ -4,6 +4,7 @@
 
 #include "camera/GameCamera.h"
 #include "common/PrefabManager.h"
+#include "common/Vibration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -156,6 +157,7 @@ void GameLevel::RemoveEnemy(EnemyBase* enemy) {
   recentlyKilledTimer = kKillChainSeconds;
   ++enemiesKilled;
   ++recentlyKilled;
+  Vibration::Play(VibrationPulse::Kill);
   if (first) OnFirstKill.Invoke();
   if (recentlyKilled > 1) OnMultyKill.Invoke(recentlyKilled);
 }

@@ -5,6 +5,7 @@
 
 #include "camera/GameCamera.h"
 #include "common/TagManager.h"
+#include "common/Vibration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -163,6 +164,7 @@ void Player::Die() {
   if (playerState == PlayerState::Die) return;
   playerState = PlayerState::Die;
   OnDeath.Invoke();
+  Vibration::Play(VibrationPulse::PlayerHit);
   if (GameCamera* camera = GameCamera::Instance()) camera->Shake(5, 1);
 }
 

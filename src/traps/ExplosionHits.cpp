@@ -5,6 +5,7 @@
 
 #include "camera/GameCamera.h"
 #include "common/TagManager.h"
+#include "common/Vibration.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyBodyPart.h"
 #include "engine/anim/Animation.h"
@@ -50,6 +51,7 @@ void SetOff(engine::Component& owner, engine::GameObject& target, float delay) {
 
 void SplashAndShake(bool shake) {
   if (UIScreenEffects* screen = UIScreenEffects::Instance()) screen->ShowPaintEffect();
+  Vibration::Play(VibrationPulse::Explosion);
   if (!shake) return;
   if (GameCamera* camera = GameCamera::Instance()) camera->Shake(kShakePower, kShakeSeconds);
 }

@@ -35,8 +35,8 @@ void StrikeByTag(engine::Component& owner, engine::Collider& collider, float del
 /// without an Animation, or gone by then, is skipped.
 void SetOff(engine::Component& owner, engine::GameObject& target, float delay);
 
-/// One screen paint splash and (with shake) the blast's camera shake, each where the scene
-/// has one.
+/// One screen paint splash, the explosion vibration pulse and (with shake) the blast's camera
+/// shake, each where the scene has one.
 void SplashAndShake(bool shake = true);
 
 /// Spawns effect (a template; nothing when missing) at position with no rotation.

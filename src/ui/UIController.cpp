@@ -1,16 +1,17 @@
 #include "ui/UIController.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace game {
 
 void UIController::Awake() {
-  screens = {screenStart, screenGame, screenWin, screenLoose, screenLevelSelect};
+  screens = {screenStart, screenGame, screenWin, screenLoose, screenLevelSelect, screenSettings, screenPause};
   const char* names[] = {"screenStart", "screenGame", "screenWin", "screenLoose", "screenLevelSelect"};
   for (size_t i = 0; i < screens.size(); ++i) {
     UIScreen* screen = screens[i].get();
     if (!screen) {
-      if (i == 4) continue;  // the level select screen is optional
+      if (i >= 4) continue;  // level select, settings and pause are optional
       engine::Log::Warning(engine::LogCategory::Ui, "UIController \"", gameObject().name, "\": ", names[i], " is not set");
       continue;
     }
@@ -24,6 +25,26 @@ void UIController::Awake() {
     select->OnLoadLevel.AddListener(this, &UIController::LoadLevel);
     select->OnResetAccount.AddListener(this, &UIController::ResetAccount);
   }
+  if (UIScreenSettings* s = screenSettings.get()) s->OnSettingsChanged.AddListener(this, [this] { OnSettingsChanged.Invoke(); });
+  // The pause menu's level select is the game screen's: whoever listens there hears it.
+  if (UIScreenPause* p = screenPause.get())
+    p->OnLevelSelect.AddListener(this, [this] {
+      if (UIScreenGame* g = screenGame.get()) g->LevelSelect();
+    });
+  gameObject().world().applicationPaused.AddListener(this, &UIController::OnApplicationPaused);
+}
+
+void UIController::ShowSettings() {
+  if (UIScreenSettings* s = screenSettings.get()) s->Activate();
+}
+
+void UIController::ShowPause() {
+  if (UIScreenPause* p = screenPause.get()) p->Activate();
+}
+
+void UIController::OnApplicationPaused() {
+  UIScreenGame* game = screenGame.get();
+  if (game && game->gameObject().activeSelf()) ShowPause();
 }
 
 void UIController::ShowScreen(UIScreenType screenType) {

@@ -1,7 +1,10 @@
 // The UI root of a level scene: shows exactly one of the four main screens (the level
 // select may lie over the start or game screen), forwards the numbers to the screens that
 // show them and the screens' button presses as its own requests: start / next / restart,
-// and the level select's load-a-level / reset-the-account.
+// and the level select's load-a-level / reset-the-account. Over them it opens the settings
+// screen and the pause menu (UIScreenPause.h: the game is paused while that is shown); the
+// app leaving the foreground during play opens the pause menu, which stays until the
+// player resumes.
 #pragma once
 
 #include <string>
@@ -11,6 +14,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "ui/UIScreenLevelSelect.h"
+#include "ui/UIScreenPause.h"
+#include "ui/UIScreenSettings.h"
 #include "ui/UIScreens.h"
 #include "ui/UITypes.h"
 
@@ -23,6 +28,8 @@ class UIController : public engine::Component {
   engine::Ref<UIScreenWin> screenWin;
   engine::Ref<UIScreenLoose> screenLoose;
   engine::Ref<UIScreenLevelSelect> screenLevelSelect;  // optional
+  engine::Ref<UIScreenSettings> screenSettings;        // optional
+  engine::Ref<UIScreenPause> screenPause;              // optional
 
   template <class F>
   static void DeclareFields(F& f) {
@@ -30,16 +37,21 @@ class UIController : public engine::Component {
         .Field("screenGame", &UIController::screenGame)
         .Field("screenWin", &UIController::screenWin)
         .Field("screenLoose", &UIController::screenLoose)
-        .Field("screenLevelSelect", &UIController::screenLevelSelect);
+        .Field("screenLevelSelect", &UIController::screenLevelSelect)
+        .Field("screenSettings", &UIController::screenSettings)
+        .Field("screenPause", &UIController::screenPause);
   }
 
-  /// Start, game, win, lose, level select: the index is the UIScreenType.
+  /// Start, game, win, lose, level select: the index is the UIScreenType; then settings
+  /// and pause (so ShowScreen closes them too).
   std::vector<engine::Ref<UIScreen>> screens;
   GameEvent OnStartLevel, OnNextLevel, OnRestartLevel;
   /// The level select's requests: load this level index (the account moves there first),
   /// reset the account.
   GameEventInt OnLoadLevel;
   GameEvent OnResetAccount;
+  /// A setting was changed on the settings screen (PlayerSettings::Current() holds it).
+  GameEvent OnSettingsChanged;
 
   /// Shows that screen and hides every other one, the level select included.
   void ShowScreen(UIScreenType screenType);
@@ -51,6 +63,12 @@ class UIController : public engine::Component {
   void ResetAccount() { OnResetAccount.Invoke(); }
   /// Shows the level select over the screen that is shown.
   void ShowLevelSelect();
+  /// Opens the settings screen over what is shown.
+  void ShowSettings();
+  /// Opens the pause menu over the game screen, which pauses the game.
+  void ShowPause();
+  /// The app left the foreground: during play (the game screen shown) the pause menu opens.
+  void OnApplicationPaused();
 
   /// Forwards to the start, game, win and level select screens, in that order.
   void SetLevelNumber(int number);

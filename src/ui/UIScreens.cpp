@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "ui/UIOverlayButton.h"
 
 namespace game {
 
@@ -18,14 +19,16 @@ void UIScreenStart::Awake() {
 }
 
 void UIScreenStart::Update() {
-  if (engine::Input::GetMouseButtonDown(0) && !PressLandsOnAnotherScreen()) StartLevel();
+  if (engine::Input::GetMouseButtonDown(0) && TapIsOnThisScreen()) StartLevel();
 }
 
-bool UIScreenStart::PressLandsOnAnotherScreen() const {
-  const engine::UISystem* ui = gameObject().world().GetSystem<engine::UISystem>();
+bool UIScreenStart::TapIsOnThisScreen() const {
+  const engine::UISystem* ui = engine::UISystem::Current();
   const engine::Graphic* hit = ui ? ui->Raycast(engine::Input::mousePosition()) : nullptr;
-  const UIScreen* owner = hit ? hit->GetComponentInParent<UIScreen>() : nullptr;
-  return owner && owner != this;
+  if (!hit) return true;
+  if (!hit->transform().IsChildOf(&transform())) return false;  // a screen drawn over this one
+  const engine::Button* button = engine::UISystem::ButtonFor(*hit);
+  return !(button && button->GetComponent<UIOverlayButton>());
 }
 
 void UIScreenStart::SetLevelNumber(int number) {

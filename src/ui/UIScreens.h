@@ -47,7 +47,9 @@ class UIScreenStart : public UIScreen {
   void Update() override;
 
  private:
-  bool PressLandsOnAnotherScreen() const;
+  /// False for a tap on a screen drawn over this one (the settings screen) and for one on a
+  /// button that opens such a screen (UIOverlayButton): those taps do not start the level.
+  bool TapIsOnThisScreen() const;
 };
 
 class UIScreenGame : public UIScreen {

@@ -7,12 +7,14 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SdlHapticMotor.h"
 
 namespace {
 
@@ -202,6 +204,51 @@ TEST_F(PlatformTest, GoingToTheBackgroundNotifiesQuitOncePerVisit) {
   EXPECT_EQ(counter->quits, 2);
   EXPECT_TRUE(world.quitRequested());
   EXPECT_TRUE(platform->quitNotified());
+}
+
+TEST_F(PlatformTest, EachTimeAwayFromTheForegroundRaisesApplicationPausedOnce) {
+  int pauses = 0;
+  world.applicationPaused.AddListener([&] { ++pauses; });
+  SDL_Event willEnter{};
+  willEnter.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_Event foreground{};
+  foreground.type = SDL_APP_DIDENTERFOREGROUND;
+  struct Case {
+    const char* what;
+    std::function<void()> away, back;
+  };
+  const Case cases[] = {
+      {"focus lost", [&] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); }, [&] { PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); }},
+      {"minimised", [&] { PushWindow(SDL_WINDOWEVENT_MINIMIZED); }, [&] { PushWindow(SDL_WINDOWEVENT_RESTORED); }},
+      {"phone background", [&] { Push(willEnter); }, [&] { Push(foreground); }},
+      {"all at once",
+       [&] {
+         PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+         Push(willEnter);
+         PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+       },
+       [&] { PushWindow(SDL_WINDOWEVENT_RESTORED); }},
+  };
+  int expected = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.away();
+    Frame();
+    EXPECT_EQ(pauses, ++expected);
+    c.away();  // again while away: nothing new
+    Frame();
+    EXPECT_EQ(pauses, expected);
+    c.back();
+    Frame();
+    EXPECT_EQ(pauses, expected);
+  }
+}
+
+TEST(SdlHapticMotorTest, WithoutADeviceAPulseDoesNothingAndNeverFails) {
+  SdlHapticMotor motor;
+  if (motor.hasDevice()) GTEST_SKIP() << "this machine has a device that can vibrate";
+  EXPECT_FALSE(motor.Rumble(1, 0.2f));
+  EXPECT_FALSE(motor.Rumble(0.5f, 0.05f));
 }
 
 TEST_F(PlatformTest, TerminatingInTheForegroundSavesOnce) {

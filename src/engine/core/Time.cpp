@@ -15,6 +15,8 @@ float Time::unscaledTime() { return static_cast<float>(C().unscaledTime); }
 float Time::fixedTime() { return static_cast<float>(C().fixedTime); }
 float Time::timeScale() { return C().timeScale; }
 void Time::SetTimeScale(float scale) { World::Current().clock().timeScale = scale < 0 ? 0 : scale; }
+void Time::SetPaused(bool paused) { World::Current().clock().paused = paused; }
+bool Time::paused() { return C().paused; }
 int64_t Time::frameCount() { return C().frameCount; }
 int Time::targetFrameRate() { return C().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { World::Current().clock().targetFrameRate = fps; }

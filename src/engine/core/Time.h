@@ -14,6 +14,7 @@ struct Clock {
   float unscaledDeltaTime = 0; // real length of this frame
   float fixedDeltaTime = 0.02f;
   float timeScale = 1.0f;
+  bool paused = false;         // scaled time stands still whatever timeScale says (Time::SetPaused)
   float maximumDeltaTime = 1.0f / 3.0f;  // longest scaled frame; protects against stalls
   int64_t frameCount = 0;
   bool inFixedStep = false;
@@ -36,6 +37,13 @@ struct Time {
   static float timeScale();
   /// 0 freezes scaled time (no fixed steps, scaled waits stop); 1 is normal speed.
   static void SetTimeScale(float scale);
+  /// The game's pause, a factor apart from the time scale: while paused, scaled time (and
+  /// with it fixed steps, physics and scaled waits) stands still whatever timeScale says;
+  /// unscaled time and waits go on. Slow motion and pause therefore compose without knowing
+  /// of each other: a time scale set while paused (a hit-stop ending on an unscaled timer)
+  /// is kept and applies from the resume, and timeScale() never reads 0 because of a pause.
+  static void SetPaused(bool paused);
+  static bool paused();
   static int64_t frameCount();
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);

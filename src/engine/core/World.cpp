@@ -409,7 +409,8 @@ void World::Step(double frameSeconds) {
   ++clock_.frameCount;
   clock_.unscaledDeltaTime = static_cast<float>(frameSeconds);
   clock_.unscaledTime += frameSeconds;
-  double scaled = std::min(frameSeconds, static_cast<double>(clock_.maximumDeltaTime)) * clock_.timeScale;
+  const double scale = clock_.paused ? 0.0 : clock_.timeScale;
+  double scaled = std::min(frameSeconds, static_cast<double>(clock_.maximumDeltaTime)) * scale;
   clock_.deltaTime = static_cast<float>(scaled);
   clock_.time += scaled;
 

@@ -108,6 +108,10 @@ class World {
   /// OnApplicationQuit to every live component.
   void NotifyQuit();
   void RequestQuit() { quitRequested_ = true; }
+  /// Raised by the front end when the app stops being in front of the player: sent to the
+  /// background (phones), minimised or the window lost focus; once per time away, between
+  /// frames. Headless runs never raise it.
+  Event<> applicationPaused;
   bool quitRequested() const { return quitRequested_; }
 
   // --- systems ---

@@ -10,7 +10,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Haptics.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/SdlHapticMotor.h"
 
 namespace engine {
 namespace {
@@ -62,11 +64,12 @@ std::unique_ptr<Platform> Platform::Create(const WindowSettings& settings, std::
             p->window_->gles() ? "GL ES " : "GL ", p->window_->glDescription(),
             p->window_->vsync() ? ", vsync" : ", no vsync");
   p->lastFrameTime_ = p->lastFrameEnd_ = SteadyClock::now();
+  Haptics::Install(std::make_unique<SdlHapticMotor>());
   return p;
 }
 
 // SDL video stays up once started (see the header): the window goes, the driver stays.
-Platform::~Platform() = default;
+Platform::~Platform() { Haptics::Install(nullptr); }
 
 void Platform::PumpEvents(World& world) {
   SDL_Event e;
@@ -108,6 +111,7 @@ void Platform::HandleEvent(World& world, const SDL_Event& e) {
       break;
     case SDL_APP_DIDENTERFOREGROUND:
       inBackground_ = false;
+      ComeBack();
       break;
     case SDL_WINDOWEVENT:
       if (e.window.windowID != window_->id()) break;
@@ -119,6 +123,7 @@ void Platform::HandleEvent(World& world, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           input.QueueCancelAll();
           fingers_.clear();
+          GoAway(world);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
           EnterBackground(world);
@@ -127,6 +132,7 @@ void Platform::HandleEvent(World& world, const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           inBackground_ = false;
+          ComeBack();
           break;
         default:
           break;
@@ -178,8 +184,17 @@ void Platform::EnterBackground(World& world) {
   inBackground_ = true;
   InputSystem::Of(world).QueueCancelAll();
   fingers_.clear();
+  GoAway(world);
   world.NotifyQuit();
 }
+
+void Platform::GoAway(World& world) {
+  if (away_) return;
+  away_ = true;
+  world.applicationPaused.Invoke();
+}
+
+void Platform::ComeBack() { away_ = false; }
 
 int Platform::FingerId(int64_t sdlFinger, bool create) {
   for (size_t i = 0; i < fingers_.size(); ++i)

@@ -22,13 +22,18 @@
 //   events SDL makes up from touches, and touches made up from the mouse, are dropped
 //   (touches already drive the primary pointer, see InputSystem.h).
 //   window size change             -> Screen::SetSize (drawable pixels) and the viewport
-//   focus lost                     -> InputSystem::QueueCancelAll
+//   focus lost                     -> InputSystem::QueueCancelAll, World::applicationPaused
 //   SDL_QUIT (window closed)       -> World::RequestQuit
 //   entering the background (phone) or minimised, app terminating
 //                                  -> World::NotifyQuit once per visit to the background
 //                                     (the game saves and flushes there), and the input is
 //                                     cancelled; coming back (restored, foreground) ends it.
 //     SDL_APP_TERMINATING also requests the quit and counts as notified (quitNotified()).
+//   focus lost, entering the background or minimised also raise World::applicationPaused,
+//   once per time away (focus gained, restored or back in the foreground ends it).
+//
+// While it lives, the Platform's SDL haptic motor is the one Haptics pulses go to (see
+// SdlHapticMotor.h: it starts SDL's haptic subsystem only at the first pulse).
 //
 // One Platform at a time. The first one starts SDL's video subsystem, which then stays up
 // with the GL driver loaded until the process ends (see Window.cpp); other subsystems,
@@ -86,10 +91,14 @@ class Platform {
   Platform() = default;
   void HandleEvent(World& world, const SDL_Event& e);
   void EnterBackground(World& world);
+  /// Raises World::applicationPaused unless already away.
+  void GoAway(World& world);
+  void ComeBack();
   int FingerId(int64_t sdlFinger, bool create);
 
   std::unique_ptr<Window> window_;
   bool inBackground_ = false;
+  bool away_ = false;  // focus lost or in the background: applicationPaused was raised
   bool quitNotified_ = false;
   struct FingerSlot {
     int64_t sdlId = 0;
