@@ -64,8 +64,8 @@ class Player : public PlayerBase, public CameraPoint {
 
   // Run time, read by the model (PlayerModel): the manner of the leg travelled last, whether
   // the player travelled this frame, and how far (units) that leg's placement put it below
-  // the line between the waypoints (kSitDrop, kSlideDrop, else 0); both last values hold
-  // while the player stands waiting or after the end.
+  // the line between the waypoints (kSitDrop, kSlideDrop, else 0). The manner and the drop
+  // keep their values while the player stands waiting and after the end.
   WaypointType movementType = WaypointType::Walk;
   bool travelling = false;
   float placementDrop = 0;

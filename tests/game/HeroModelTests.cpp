@@ -3,19 +3,16 @@
 // and the tracer streak behind a bullet.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-
-#include "GameTestWorld.h"
-#include "LevelBuilder.h"
-#include "ShippedData.h"
-#include "common/PrefabManager.h"
+#include "ShippedHeroTest.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/EnumNames.h"
+#include "player/Player.h"
 #include "player/PlayerModel.h"
 #include "weapons/Bullet.h"
 #include "weapons/BulletTracer.h"
 #include "weapons/OnShootFlash.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponSocket.h"
 
 namespace {
 
@@ -23,23 +20,7 @@ using namespace game;
 using engine::GameObject;
 using engine::Vector3;
 
-class HeroModelTest : public game_testing::GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    data_ = std::make_unique<game_testing::ShippedData>(world());
-  }
-  void TearDown() override {
-    data_.reset();
-    GameTest::TearDown();
-  }
-  GameObject* Spawn(const std::string& name, Vector3 at = {0, 0, 0}) {
-    GameObject* tmpl = data_->Template(name);
-    return tmpl ? world().Instantiate(*tmpl, at, engine::Quaternion::identity()) : nullptr;
-  }
-
-  std::unique_ptr<game_testing::ShippedData> data_;
-};
+using HeroModelTest = game_testing::ShippedHeroTest;
 
 // Each movement type a leg can have plays the state of its own name, whose clip exists and
 // poses the body; standing is Idle.
@@ -78,12 +59,7 @@ TEST_F(HeroModelTest, EveryMovementTypePlaysItsOwnClip) {
 // The socket swaps weapons mid-route: every one lands with its grip in the right hand and
 // its muzzle ahead of the hero, right of its middle, where the chase camera sees it.
 TEST_F(HeroModelTest, EveryWeaponSitsInTheRightHandAheadOfTheBody) {
-  auto* prefabs = world().CreateDormantObject("Prefabs")->AddComponent<PrefabManager>();
-  prefabs->prefabWeaponPistol = data_->Template("weapons/Pistol");
-  prefabs->prefabWeaponShotgun = data_->Template("weapons/Shotgun");
-  prefabs->prefabWeaponMinigun = data_->Template("weapons/Minigun");
-  prefabs->prefabWeaponBazooka = data_->Template("weapons/Bazooka");
-  world().MakeLive(prefabs->gameObject());
+  ShippedPrefabs();
   GameObject* obj = Spawn("Player");
   ASSERT_NE(obj, nullptr);
   auto* player = obj->GetComponent<Player>();
