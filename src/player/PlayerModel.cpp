@@ -15,6 +15,7 @@ void PlayerModel::Awake() {
   if (engine::Animator* a = animator.get()) {
     movement_ = a->FindParameter("Movement");
     moving_ = a->FindParameter("Moving");
+    playSpeed_ = a->speed;
   }
   if (engine::Transform* m = model.get()) restPosition_ = m->localPosition();
 }
@@ -26,8 +27,11 @@ void PlayerModel::LateUpdate() {
   // The drop is along the world's down axis, whatever way the player faces.
   m->SetPosition(transform().TransformPoint(restPosition_) + engine::Vector3::up() * p->placementDrop);
   if (engine::Animator* a = animator.get()) {
+    const bool holdingLowPose = !p->travelling && p->placementDrop > 0;
     a->SetInteger(movement_, static_cast<int>(p->movementType));
-    a->SetBool(moving_, p->travelling || p->placementDrop > 0);
+    a->SetBool(moving_, p->travelling || holdingLowPose);
+    // A crouch or slide held at a waypoint stands still rather than stepping on the spot.
+    a->speed = holdingLowPose ? 0 : playSpeed_;
   }
 }
 

@@ -1,8 +1,8 @@
 // The hero's visible body on the player. Its animator (on the child "Model") plays one state
 // per manner of movement: the int parameter "Movement" is the WaypointType of the leg the
 // player travels, the bool "Moving" is set while it travels and while it holds the low pose
-// of a sit or slide leg (it keeps that pose when it stops at the end of one); otherwise the
-// model stands idle.
+// of a sit or slide leg (when it stops at the end of one, that pose holds still: the
+// animator's speed is 0 until the player travels on); otherwise the model stands idle.
 //
 // The player's placement runs below the line between the waypoints on sit and slide legs
 // (Player::placementDrop), and that position carries the weapon socket and the camera point
@@ -34,6 +34,7 @@ class PlayerModel : public engine::Component {
  private:
   engine::Animator::ParameterId movement_, moving_;
   engine::Vector3 restPosition_;  // the model's local position in the template
+  float playSpeed_ = 1;           // the animator's speed in the template
 };
 
 }  // namespace game

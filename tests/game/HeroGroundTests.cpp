@@ -166,6 +166,13 @@ TEST_F(HeroGroundTest, FeetStayOnTheSurfaceAlongARouteWithAStepAndAGap) {
     EXPECT_TRUE(watch.legSeen[static_cast<int>(t)]) << EnumValueNames(WaypointType{})[static_cast<int>(t)].name;
   EXPECT_GT(watch.airChecks, 20);
   watch.ExpectOnTheSurface();
+
+  // Crouched at the end, the hero holds still instead of stepping on the spot.
+  engine::Transform* hips = p->GetComponent<PlayerModel>()->model->Find("Hips");
+  ASSERT_NE(hips, nullptr);
+  const Vector3 held = hips->localPosition();
+  Frames(20);
+  EXPECT_EQ(hips->localPosition(), held);
 }
 
 // Every shipped route, with its enemies sent away and its waits cleared so the hero runs
