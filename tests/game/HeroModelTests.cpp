@@ -3,6 +3,8 @@
 // and the tracer streak behind a bullet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ShippedHeroTest.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/EnumNames.h"
@@ -23,8 +25,9 @@ using engine::Vector3;
 using HeroModelTest = game_testing::ShippedHeroTest;
 
 // Each movement type a leg can have plays the state of its own name, whose clip exists and
-// poses the body; standing is Idle.
-TEST_F(HeroModelTest, EveryMovementTypePlaysItsOwnClip) {
+// poses the body, its right hand kept on the grip of the gun at the socket; on sit and slide
+// legs the model stands the placement's drop back up and crouches to the gun. Standing is Idle.
+TEST_F(HeroModelTest, EveryMovementTypePlaysItsOwnClipWithTheHandOnTheGun) {
   GameObject* obj = Spawn("Player");
   ASSERT_NE(obj, nullptr);
   auto* player = obj->GetComponent<Player>();
@@ -39,11 +42,24 @@ TEST_F(HeroModelTest, EveryMovementTypePlaysItsOwnClip) {
   // The model reads what the player's movement step leaves; with the player still, the
   // test writes it instead.
   player->SetEnabled(false);
+  engine::Transform* hand = obj->transform().Find("Model/Hips/Spine/UpperArmR/LowerArmR/HandR");
+  engine::Transform* grip = obj->transform().Find("WeaponSocket");
+  ASSERT_NE(hand, nullptr);
+  ASSERT_NE(grip, nullptr);
   for (const auto& entry : EnumValueNames(WaypointType{})) {
     player->movementType = entry.value;
     player->travelling = true;
+    player->placementDrop = entry.value == WaypointType::Sit     ? Player::kSitDrop
+                            : entry.value == WaypointType::Slide ? Player::kSlideDrop
+                                                                 : 0;
     Frames(12);  // past the cross-fade
     EXPECT_TRUE(animator->IsInState(entry.name)) << entry.name;
+    float farthest = 0;
+    for (int i = 0; i < 60; ++i) {  // a second: over a whole cycle of every looping clip
+      Frames(1);
+      farthest = std::max(farthest, Vector3::Distance(hand->position(), grip->position()));
+    }
+    EXPECT_LT(farthest, 0.06f) << entry.name;
     const engine::AnimatorState* state = nullptr;
     for (const auto& s : animator->controller->layers[0].states)
       if (s.name == entry.name) state = &s;
@@ -52,6 +68,7 @@ TEST_F(HeroModelTest, EveryMovementTypePlaysItsOwnClip) {
     EXPECT_FALSE(state->clip->curves.empty()) << entry.name;
   }
   player->travelling = false;
+  player->placementDrop = 0;
   Frames(12);
   EXPECT_TRUE(animator->IsInState("Idle"));
 }
