@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "ShippedHeroTest.h"
 #include "common/TagManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "packages/vcam/RegisterVcam.h"
 #include "player/PlayerModel.h"
@@ -109,6 +111,22 @@ class HeroGroundTest : public game_testing::ShippedHeroTest {
     ShippedHeroTest::SetUp();
     packages::RegisterVcamComponents();  // the shipped scenes' camera rig
   }
+  void TearDown() override {
+    engine::Log::SetStderr(true);
+    ShippedHeroTest::TearDown();
+  }
+
+  /// The shipped level scenes (scenes/Level*.json, scenes/Boss*.json), in name order.
+  static std::vector<std::string> ShippedLevels() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SPLASHRUSH_SOURCE_DIR) + "/data/scenes")) {
+      std::string stem = entry.path().stem().string();
+      if (entry.path().extension() == ".json" && (stem.rfind("Level", 0) == 0 || stem.rfind("Boss", 0) == 0))
+        names.push_back(stem);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   /// Runs the level's first frame and starts it; null when it made no player.
   Player* Start(GameLevel& level) {
@@ -180,8 +198,9 @@ TEST_F(HeroGroundTest, FeetStayOnTheSurfaceAlongARouteWithAStepAndAGap) {
 // route's line.
 TEST_F(HeroGroundTest, FeetStayOnTheSurfaceOnEveryShippedLevel) {
   engine::Log::SetStderr(false);  // the levels' traps and paint talk a lot
-  for (const char* name :
-       {"Level01", "Level02", "Level03", "Level04", "Level05", "Level06", "Level07", "Level08", "Boss01", "Boss02"}) {
+  const std::vector<std::string> levels = ShippedLevels();
+  EXPECT_GE(levels.size(), 10u);
+  for (const std::string& name : levels) {
     SCOPED_TRACE(name);
     NewWorld();
     ShippedPrefabs();
@@ -211,7 +230,6 @@ TEST_F(HeroGroundTest, FeetStayOnTheSurfaceOnEveryShippedLevel) {
     }, 60 * 120);
     watch.ExpectOnTheSurface();
   }
-  engine::Log::SetStderr(true);
 }
 
 }  // namespace
