@@ -41,6 +41,7 @@
 #include "paint/TriggerMaterialSwitcher.h"
 #include "paint/UVCreator.h"
 #include "player/Player.h"
+#include "player/PlayerModel.h"
 #include "player/Swipe.h"
 #include "player/Zoom.h"
 #include "traps/ActivateBrittleParts.h"
@@ -91,6 +92,8 @@
 #include "weapons/WeaponBox.h"
 #include "weapons/WeaponSocket.h"
 #include "weapons/WeaponSlicer.h"
+#include "weapons/BulletTracer.h"
+#include "weapons/OnShootFlash.h"
 
 namespace game {
 
@@ -214,6 +217,10 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<AudioManager>("AudioManager");
   ComponentRegistry::Register<PlaySound>("PlaySound");
   ComponentRegistry::Register<HitSound>("HitSound");
+  // The hero's model, muzzle flashes and tracers.
+  ComponentRegistry::Register<PlayerModel>("PlayerModel");
+  ComponentRegistry::Register<OnShootFlash>("OnShootFlash");
+  ComponentRegistry::Register<BulletTracer>("BulletTracer");
 }
 
 }  // namespace game

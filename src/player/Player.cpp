@@ -68,6 +68,7 @@ float Player::GetLevelProgress() const {
 }
 
 void Player::Update() {
+  travelling = false;
   if (playerState == PlayerState::Move) MovementStep();
   RotationStep();
 }
@@ -118,9 +119,12 @@ void Player::MovementStep() {
   Vector3 pa = a->transform().position(), pb = b->transform().position();
   float t = std::clamp(waypointProgress, 0.0f, 1.0f);
   Vector3 pos = pa + (pb - pa) * t;
+  movementType = type;
+  travelling = true;
+  placementDrop = type == WaypointType::Sit ? kSitDrop : type == WaypointType::Slide ? kSlideDrop : 0;
   switch (type) {
-    case WaypointType::Sit: pos += Vector3::down() * kSitDrop; break;
-    case WaypointType::Slide: pos += Vector3::down() * kSlideDrop; break;
+    case WaypointType::Sit:
+    case WaypointType::Slide: pos += Vector3::down() * placementDrop; break;
     case WaypointType::Jump: pos.y += JumpArc(waypointMovementVector, waypointProgress); break;
     case WaypointType::Fall: pos = pa + (pb - pa) * std::min(1.0f, waypointProgress * waypointProgress); break;
     default: break;

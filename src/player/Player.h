@@ -62,6 +62,14 @@ class Player : public PlayerBase, public CameraPoint {
 
   GameEvent OnWin, OnDeath;  // OnCoinPickUp comes from PlayerBase
 
+  // Run time, read by the model (PlayerModel): the manner of the leg travelled last, whether
+  // the player travelled this frame, and how far (units) that leg's placement put it below
+  // the line between the waypoints (kSitDrop, kSlideDrop, else 0). The manner and the drop
+  // keep their values while the player stands waiting and after the end.
+  WaypointType movementType = WaypointType::Walk;
+  bool travelling = false;
+  float placementDrop = 0;
+
   static constexpr float kSitDrop = 0.3f;
   static constexpr float kSlideDrop = 0.75f;
   static constexpr float kMinSegment = 0.001f;
