@@ -85,7 +85,16 @@ void InstallCrashReports() {
   // The sanitizer keeps its own signal handlers (and so its report); it calls this as it dies.
   __sanitizer_set_death_callback([] { WriteFailure("sanitizer report"); });
 #else
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, OnFatalSignal);
+  // On a stack of its own, so that a stack overflow is reported too.
+  static std::vector<char> handlerStack(1 << 16);
+  stack_t ss{};
+  ss.ss_sp = handlerStack.data();
+  ss.ss_size = handlerStack.size();
+  sigaltstack(&ss, nullptr);
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  action.sa_flags = SA_ONSTACK;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &action, nullptr);
 #endif
 }
 

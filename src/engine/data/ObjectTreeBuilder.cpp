@@ -1,5 +1,6 @@
 #include "engine/data/ObjectTreeBuilder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/ComponentRegistry.h"
@@ -8,6 +9,23 @@
 
 namespace engine {
 namespace {
+
+// Objects per chain from a root down, counting those of placed templates. The walks over
+// object trees (activation, copying, the checks) recurse, so a deeper tree would overflow the
+// stack; the shipped data nests about 10 deep.
+constexpr int kMaxObjectDepth = 100;
+
+int DepthBelow(const Transform* parent) {
+  int depth = 0;
+  for (; parent; parent = parent->parent()) ++depth;
+  return depth;
+}
+
+int Height(const Transform& t) {
+  int height = 0;
+  for (const Transform* child : t.children()) height = std::max(height, Height(*child));
+  return height + 1;
+}
 
 constexpr std::array<std::string_view, 8> kObjectKeys{"name", "tag", "layer", "active", "transform",
                                                       "components", "children", "template"};
@@ -90,6 +108,10 @@ GameObject* ObjectTreeBuilder::BuildObject(const Json& entry, Transform* parent)
   }
   GameObject* proto = nullptr;
   if (entry.contains("template") && !(proto = TemplateOf(entry))) return nullptr;
+  if (DepthBelow(parent) + (proto ? Height(proto->transform()) : 1) > kMaxObjectDepth) {
+    Error("objects nest more than " + std::to_string(kMaxObjectDepth) + " deep here (counting placed templates)");
+    return nullptr;
+  }
   for (auto it = entry.begin(); it != entry.end(); ++it)
     if (!IsObjectKey(it.key())) {
       Scope s(*this, it.key());
