@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 std::string Number(double v) {
+  if (v == std::floor(v) && std::abs(v) < 1e15) return std::to_string(static_cast<long long>(v));
   std::ostringstream o;
   o << v;
   return o.str();
