@@ -1,6 +1,8 @@
 // Fuzz target: one JSON text, put into a scratch copy of the shipped data folder as the
-// campaign's first level (scenes/Level01.json) and as a template of its own. Loading and
-// validating it must end with a list of problems (or none), never a crash or an exception.
+// campaign's first level (scenes/Level01.json), as a template of its own, and as a file of
+// each other kind the validator checks (material, texture, animation clip and controller,
+// the sound list). Loading and validating it must end with a list of problems (or none),
+// never a crash or an exception.
 // A level that validates is played headless by the autoplayer, as `splashrush --headless
 // --autoplay --level 0` would, until it is won or lost, stalls (the stall watch), or its game
 // time runs out: every frame must end.
@@ -15,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "FuzzTarget.h"
 #include "app/Registration.h"
@@ -27,6 +30,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLevelScene = "Level01";  // the first level of data/scenes/Startup.json
 constexpr const char* kTemplate = "FuzzInput";
+// Folders of the other kinds, where the input is checked as FuzzInput.json.
+constexpr const char* kOtherKinds[] = {"materials", "textures", "animations/clips", "animations/controllers"};
 constexpr double kPlayGameSeconds = 60;
 constexpr double kStallGameSeconds = 15;
 
@@ -42,6 +47,7 @@ struct Scratch {
   int playsLeft = 4;
   int validated = 0, played = 0;
   std::set<std::string> shippedScenes;  // texts
+  std::string sounds;                   // the shipped sound list
 
   Scratch() {
     std::string tmpl = (fs::temp_directory_path() / "splashrush-fuzz-XXXXXX").string();
@@ -52,6 +58,7 @@ struct Scratch {
     root = tmpl;
     fs::copy(fs::path(SPLASHRUSH_SOURCE_DIR) / "data", root / "data", fs::copy_options::recursive);
     for (const auto& f : fs::directory_iterator(root / "data" / "scenes")) shippedScenes.insert(ReadText(f.path()));
+    sounds = ReadText(root / "data" / "sounds.json");
     if (const char* plays = std::getenv("SPLASHRUSH_FUZZ_PLAYS")) playsLeft = std::atoi(plays);
     engine::Log::SetStderr(false);  // mutated data logs a lot; the findings are crashes, not lines
     engine::Log::SetMinLevel(engine::LogLevel::Error);
@@ -85,9 +92,13 @@ Scratch& TheScratch() {
   return scratch;
 }
 
-void WriteText(const fs::path& file, const uint8_t* data, size_t size) {
+void WriteText(const fs::path& file, std::string_view text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void WriteText(const fs::path& file, const uint8_t* data, size_t size) {
+  WriteText(file, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 // The headless runner's frame loop.
@@ -118,6 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteText(dataDir / "scenes" / (std::string(kLevelScene) + ".json"), data, size);
   WriteText(dataDir / "templates" / (std::string(kTemplate) + ".json"), data, size);
   const engine::DataPaths paths(dataDir);
+  for (const char* folder : kOtherKinds) {
+    WriteText(dataDir / folder / (std::string(kTemplate) + ".json"), data, size);
+    engine::Validator::RunFile(paths, folder, kTemplate);
+    fs::remove(dataDir / folder / (std::string(kTemplate) + ".json"));
+  }
+  WriteText(dataDir / "sounds.json", data, size);
+  engine::Validator::RunFile(paths, "sounds", "sounds");
+  WriteText(dataDir / "sounds.json", s.sounds);
   engine::Validator::RunFile(paths, "templates", kTemplate);
   const bool levelValid = engine::Validator::RunFile(paths, "scenes", kLevelScene).empty();
   if (!levelValid) return 0;

@@ -32,7 +32,7 @@ std::string BossProblem(engine::GameObject& o, const EnemyBigBoss& boss, bool is
 // negative time is never meant. A stop's finishWaitTime may be negative (walk straight on).
 void CheckRanges(engine::GameObject& o, const std::string& file, const std::string& path, engine::LoadErrors& problems) {
   if (auto* e = o.GetComponent<Enemy>())
-    engine::FieldRanges(problems, file, path, "Enemy")
+    engine::FieldRanges(problems, file, path, e->type().name)  // EnemyRagdoll's too
         .Above("Health", e->Health, 0)
         .AtLeast("WalkSpeed", e->WalkSpeed, 0)
         .AtLeast("WalkDistance", e->WalkDistance, 0)

@@ -2,8 +2,8 @@
 
 #include "common/TimedTrigger.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldRanges.h"
 #include "engine/core/Transform.h"
+#include "engine/data/FieldRanges.h"
 #include "engine/physics/Rigidbody.h"
 #include "traps/Breakable.h"
 #include "traps/CollideExplosion.h"
@@ -61,10 +61,11 @@ void Add(const std::string& file, const std::string& path, const char* type, con
 // Times, counts and reaches of the traps: negative durations and counts, and reaches that
 // touch nothing, are never meant.
 void CheckRanges(engine::GameObject& o, const std::string& file, const std::string& path, engine::LoadErrors& problems) {
-  const auto ranges = [&](const char* type) { return engine::FieldRanges(problems, file, path, type); };
+  const auto ranges = [&](const std::string& type) { return engine::FieldRanges(problems, file, path, type); };
+  // Fields of a base class are reported under the type the data names.
   std::vector<TimedTrigger*> timed;
   o.GetComponents(timed);
-  for (const TimedTrigger* t : timed) ranges("TimedTrigger").AtLeast("timer", t->timer, 0);
+  for (const TimedTrigger* t : timed) ranges(t->type().name).AtLeast("timer", t->timer, 0);
   if (auto* e = o.GetComponent<Explosion>()) ranges("Explosion").AtLeast("_triggerTime", e->_triggerTime, 0);
   if (auto* e = o.GetComponent<ExplosionTrigger>()) ranges("ExplosionTrigger").AtLeast("_explosionDelay", e->_explosionDelay, 0);
   if (auto* e = o.GetComponent<TriggerExplosion>())
@@ -78,7 +79,7 @@ void CheckRanges(engine::GameObject& o, const std::string& file, const std::stri
         .Above("paintStartRadius", t->paintStartRadius, 0)
         .Above("paintFinalRadius", t->paintFinalRadius, 0)
         .Above("paintLifetime", t->paintLifetime, 0);
-  if (auto* t = o.GetComponent<TrapCharacter>()) ranges("TrapCharacter").AtLeast("destroyTimer", t->destroyTimer, 0);
+  if (auto* t = o.GetComponent<TrapCharacter>()) ranges(t->type().name).AtLeast("destroyTimer", t->destroyTimer, 0);
   if (auto* t = o.GetComponent<TriggerSoldierTrap>())
     ranges("TriggerSoldierTrap")
         .Within("bulletsPerShot", t->bulletsPerShot, 0, kMaxBulletsPerShot)

@@ -100,14 +100,14 @@ TEST_F(DataRangeTest, EachValueOutOfRangeIsReportedWithFileAndPath) {
       // Enemies.
       {"templates/enemies/Plain.json", R"("Health": 100,)", R"("Health": 0,)", "Enemy Health 0 must be above 0"},
       {"templates/enemies/Ragdoll.json", R"("WalkSpeed": 2,)", R"("WalkSpeed": -2,)",
-       "Enemy WalkSpeed -2 must be at least 0"},
+       "EnemyRagdoll WalkSpeed -2 must be at least 0"},
       {"templates/enemies/BigBoss.json", R"("life": 20)", R"("life": -1)", "/BigBoss: EnemyBigBoss life -1 must be above 0"},
       {"scenes/Boss02.json", R"("reachTime": 4,)", R"("reachTime": -4,)",
        "EnemyBigBossWaypoint reachTime -4 must be at least 0"},
       // Traps.
       {"templates/enemies/BossSlam.json", R"("radius": 8,)", R"("radius": 0,)", "TriggerExplosion radius 0 must be above 0"},
       {"templates/enemies/BossSlam.json", R"({"type": "TriggerCameraShaker", "timer": 0.6,)",
-       R"({"type": "TriggerCameraShaker", "timer": -0.6,)", "TimedTrigger timer -0.6 must be at least 0"},
+       R"({"type": "TriggerCameraShaker", "timer": -0.6,)", "TriggerCameraShaker timer -0.6 must be at least 0"},
       {"templates/traps/ExplosiveBarrel.json", R"("radius": 5,)", R"("radius": -5,)",
        "/ExplosiveBarrel: ZodoziBarrelTrap radius -5 must be above 0"},
       // Paint.
