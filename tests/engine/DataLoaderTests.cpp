@@ -208,6 +208,8 @@ TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
       {R"({ "objects": [ { "template": "Loop" } ] })", "a template cannot contain an instance of itself"},
       {R"({ "objects": [ { "tag": "Enemmy" } ] })", "/objects/0/tag: unknown tag \"Enemmy\""},
       {R"({ "objects": [ { "layer": 40 } ] })", "/objects/0/layer: expected a layer number 0-31"},
+      {R"({ "objects": [ { "layer": 4294967297 } ] })", "/objects/0/layer: expected a layer number 0-31"},
+      {R"({ "objects": [ { "layer": 18446744073709551615 } ] })", "/objects/0/layer: expected a layer number 0-31"},
       {R"({ "objects": [ { "transform": { "position": [0, 0, 0], "skew": 1 } } ] })",
        "/objects/0/transform/skew: unknown key"},
       // Past a float's range the conversion is undefined: an infinity, then NaN positions.
@@ -226,6 +228,14 @@ TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
     // A refused scene leaves nothing behind (templates loaded on the way may stay cached).
     EXPECT_LE(world_.objectCount(), before + 3) << c.scene;
   }
+}
+
+// An index past the int range must not wrap round to a valid layer (2^32 + 8 is not 8).
+TEST_F(DataLoaderTest, ProjectLayerIndexPastTheIntRangeIsRefused) {
+  Write("project.json", R"({ "layers": [ { "index": 4294967304, "name": "Ground" } ] })");
+  auto settings = loader_->LoadProjectSettings();
+  ASSERT_FALSE(settings);
+  EXPECT_EQ(settings.error().front().ToString(), "project.json: /layers/0/index: layer index must be 0-31");
 }
 
 // A chain of objects nested n deep, the deepest named "Leaf".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Layers.h"
@@ -158,13 +159,14 @@ void ObjectTreeBuilder::ApplyCommon(GameObject& o, const Json& entry) {
         o.SetTag(v.get<std::string>());
       }
     } else if (key == "layer") {
-      int layer = -1;
-      if (v.is_number_integer()) layer = v.get<int>();
+      int64_t layer = -1;  // read wide: 4294967297 must not wrap round to layer 1
+      if (v.is_number_unsigned()) layer = static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), 32));
+      else if (v.is_number_integer()) layer = v.get<int64_t>();
       if (v.is_string()) layer = LayerMask::NameToLayer(v.get<std::string>());
       if (layer < 0 || layer > 31) {
         Error("expected a layer number 0-31 or a layer name from project.json");
       } else {
-        o.SetLayer(layer);
+        o.SetLayer(static_cast<int>(layer));
       }
     } else if (key == "active") {
       if (v.is_boolean()) {
