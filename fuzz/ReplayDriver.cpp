@@ -82,8 +82,10 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)());
 
 void InstallCrashReports() {
 #if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer keeps its own signal handlers (and so its report); it calls this as it dies.
+  // The sanitizer keeps its own handlers of the crash signals (and so its report) and calls
+  // this as it dies; it leaves aborts alone.
   __sanitizer_set_death_callback([] { WriteFailure("sanitizer report"); });
+  signal(SIGABRT, OnFatalSignal);
 #else
   // On a stack of its own, so that a stack overflow is reported too.
   static std::vector<char> handlerStack(1 << 16);
