@@ -1,5 +1,6 @@
 // A target that fails on purpose, so the tests see the replay driver report each kind of
 // finding: an input "throw" throws, "hang" never returns, "crash" aborts.
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "FuzzTarget.h"
-#include "app/Registration.h"
+#include "ScratchFolder.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/data/Validator.h"
@@ -43,19 +43,14 @@ std::string ReadText(const fs::path& file) {
 }
 
 struct Scratch {
-  fs::path root;  // the scratch folder: data/ and prefs/
+  fuzz::ScratchFolder folder;
+  const fs::path root;  // holds data/ and prefs/
   int playsLeft = 4;
   int validated = 0, played = 0;
   std::set<std::string> shippedScenes;  // texts
   std::string sounds;                   // the shipped sound list
 
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "splashrush-fuzz-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-      std::cerr << "fuzz_data_loader: cannot make a scratch folder\n";
-      std::exit(2);
-    }
-    root = tmpl;
+  Scratch() : root(folder.path()) {
     fs::copy(fs::path(SPLASHRUSH_SOURCE_DIR) / "data", root / "data", fs::copy_options::recursive);
     for (const auto& f : fs::directory_iterator(root / "data" / "scenes")) shippedScenes.insert(ReadText(f.path()));
     sounds = ReadText(root / "data" / "sounds.json");
@@ -65,11 +60,7 @@ struct Scratch {
     app::Session::StartUp(PlayOptions());
     engine::Log::SetFile("");
   }
-  ~Scratch() {
-    std::cerr << "fuzz_data_loader: " << validated << " inputs validated, " << played << " levels played\n";
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  ~Scratch() { std::cerr << "fuzz_data_loader: " << validated << " inputs validated, " << played << " levels played\n"; }
 
   app::Options PlayOptions() const {
     app::Options o;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 
 #include "FuzzTarget.h"
+#include "ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/PlayerAccount.h"
@@ -19,21 +19,10 @@ namespace fs = std::filesystem;
 using game::PlayerAccount;
 
 struct Scratch {
-  fs::path root;
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "splashrush-fuzz-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-      std::cerr << "fuzz_save_reader: cannot make a scratch folder\n";
-      std::exit(2);
-    }
-    root = tmpl;
-    engine::Log::SetStderr(false);
-  }
-  ~Scratch() {
-    engine::Prefs::Install(nullptr);
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  fuzz::ScratchFolder folder;
+  const fs::path root = folder.path();
+  Scratch() { engine::Log::SetStderr(false); }
+  ~Scratch() { engine::Prefs::Install(nullptr); }
 };
 
 void WriteBytes(const fs::path& file, const uint8_t* data, size_t size) {
