@@ -8,8 +8,10 @@
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "engine/data/Validator.h"
+#include "engine/physics/PhysicsDataCheck.h"
 #include "engine/physics/RegisterPhysics.h"
 #include "engine/render/RegisterRender.h"
+#include "engine/render/RenderDataCheck.h"
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/draw/RegisterUiDraw.h"
 #include "packages/destruction/RegisterDestruction.h"
@@ -21,6 +23,7 @@
 #include "game/SceneDataCheck.h"
 #include "paint/PaintDataCheck.h"
 #include "traps/TrapDataCheck.h"
+#include "weapons/WeaponDataCheck.h"
 
 namespace app {
 namespace {
@@ -32,6 +35,9 @@ void CheckTree(engine::GameObject& root, const std::string& file, bool isScene, 
   game::CheckPaintData(root, file, problems);
   game::CheckTrapData(root, file, problems);
   game::CheckEnemyData(root, file, isScene, problems);
+  game::CheckWeaponData(root, file, problems);
+  engine::CheckPhysicsData(root, file, problems);
+  engine::CheckRenderData(root, file, problems);
 }
 
 void RegisterGameDataChecks() {

@@ -1,10 +1,12 @@
 #include "enemies/EnemyDataCheck.h"
 
+#include "enemies/Enemy.h"
 #include "enemies/EnemyBigBoss.h"
 #include "enemies/EnemyBigBossWaypoint.h"
 #include "enemies/EnemyExplosion.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/FieldRanges.h"
 
 namespace game {
 namespace {
@@ -26,9 +28,27 @@ std::string BossProblem(engine::GameObject& o, const EnemyBigBoss& boss, bool is
   return problem;
 }
 
+// Health, speeds, reaches and times: an enemy born dead, moving backwards or waiting a
+// negative time is never meant. A stop's finishWaitTime may be negative (walk straight on).
+void CheckRanges(engine::GameObject& o, const std::string& file, const std::string& path, engine::LoadErrors& problems) {
+  if (auto* e = o.GetComponent<Enemy>())
+    engine::FieldRanges(problems, file, path, e->type().name)  // EnemyRagdoll's too
+        .Above("Health", e->Health, 0)
+        .AtLeast("WalkSpeed", e->WalkSpeed, 0)
+        .AtLeast("WalkDistance", e->WalkDistance, 0)
+        .AtLeast("RunSpeed", e->RunSpeed, 0)
+        .AtLeast("RunDistance", e->RunDistance, 0)
+        .AtLeast("AttackDistance", e->AttackDistance, 0)
+        .AtLeast("AttackTime", e->AttackTime, 0);
+  if (auto* boss = o.GetComponent<EnemyBigBoss>()) engine::FieldRanges(problems, file, path, "EnemyBigBoss").Above("life", boss->life, 0);
+  if (auto* stop = o.GetComponent<EnemyBigBossWaypoint>())
+    engine::FieldRanges(problems, file, path, "EnemyBigBossWaypoint").AtLeast("reachTime", stop->reachTime, 0);
+}
+
 void Walk(engine::GameObject& o, const std::string& parentPath, const std::string& file, bool isScene,
           engine::LoadErrors& problems) {
   const std::string path = parentPath + "/" + o.name;
+  CheckRanges(o, file, path, problems);
   if (auto* boss = o.GetComponent<EnemyBigBoss>())
     if (std::string p = BossProblem(o, *boss, isScene); !p.empty()) problems.Add({file, path, "EnemyBigBoss: " + p});
   if (auto* blast = o.GetComponent<EnemyExplosion>())

@@ -20,6 +20,8 @@ namespace {
 constexpr float kMaxWaitSeconds = 3600;
 constexpr float kMaxLegSeconds = 3600;
 constexpr float kMinSpeed = 0.01f, kMaxSpeed = 1000;
+// Faster than this, one frame's step is too long for physics to stay in one piece.
+constexpr float kMaxTimeSpeed = 100;
 
 std::string Number(float v) {
   std::ostringstream o;
@@ -56,6 +58,8 @@ class SceneChecker {
   }
 
   void CheckLevelList(const GameManager& gm, const std::string& path) {
+    if (!(std::isfinite(gm.timeSpeed) && gm.timeSpeed >= 0 && gm.timeSpeed <= kMaxTimeSpeed))
+      Add(path, "GameManager timeSpeed " + Number(gm.timeSpeed) + " must be 0-" + Number(kMaxTimeSpeed));
     if (gm.levels.empty()) Add(path, "GameManager has an empty level list: no level can be played");
     for (size_t i = 0; i < gm.levels.size(); ++i) {
       const std::string& name = gm.levels[i].Name;

@@ -18,6 +18,7 @@ namespace game {
 /// Appends one problem per fault among roots (one scene's loaded, dormant trees):
 /// - a second game manager, game level, project settings, prefab manager or audio manager
 ///   (the game reaches each through its one instance);
+/// - a game manager's timeSpeed outside 0-100;
 /// - a game manager's level list that is empty, or an entry whose scene name is empty or
 ///   for which sceneExists is false;
 /// - a waypoint whose wait, or custom speed or time, is not a finite number in range.

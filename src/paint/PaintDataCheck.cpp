@@ -8,12 +8,15 @@
 #include "common/ProjectSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/FieldRanges.h"
 #include "engine/render/MeshRenderer.h"
 #include "packages/meshpaint/Paintable.h"
 #include "packages/meshpaint/PaintableTexture.h"
 #include "paint/PaintExplosionBase.h"
 #include "paint/PaintTrigger.h"
 #include "paint/PaintableSurface.h"
+#include "paint/PaintableTrap.h"
+#include "paint/PaintableTrapShader.h"
 
 namespace game {
 namespace {
@@ -35,6 +38,7 @@ class Checker {
     CheckPaintable(o);
     CheckSurface(o);
     CheckLifetimes(o);
+    CheckRadii(o);
     CheckPrefabs(o);
     if (auto* explosion = o.GetComponent<PaintExplosionBase>())
       if (std::string p = explosion->Problem(); !p.empty()) Add("paint explosion " + p);
@@ -71,6 +75,22 @@ class Checker {
       Add("PaintTrigger paintLifetime " + Seconds(t->paintLifetime) + " s must be above 0");
     if (auto* s = o.GetComponent<ProjectSettings>(); s && !IsLifetime(s->paintLifetime))
       Add("ProjectSettings paintLifetime " + Seconds(s->paintLifetime) + " s must be above 0");
+  }
+
+  // A paint blob of no size paints nothing; a fill over no hits or no time is a division by 0.
+  void CheckRadii(engine::GameObject& o) {
+    const auto ranges = [&](const char* type) { return engine::FieldRanges(problems_, file_, path_, type); };
+    if (auto* s = o.GetComponent<ProjectSettings>())
+      ranges("ProjectSettings").Above("paintStartRadius", s->paintStartRadius, 0).Above("paintFinalRadius", s->paintFinalRadius, 0);
+    if (auto* t = o.GetComponent<PaintTrigger>(); t && t->customPaintStats)
+      ranges("PaintTrigger").Above("paintStartRadius", t->paintStartRadius, 0).Above("paintFinalRadius", t->paintFinalRadius, 0);
+    if (auto* t = o.GetComponent<PaintableTrap>())
+      ranges("PaintableTrap")
+          .Above("paintStartRadius", t->paintStartRadius, 0)
+          .Above("paintFinalRadius", t->paintFinalRadius, 0)
+          .Above("paintLifetime", t->paintLifetime, 0);
+    if (auto* t = o.GetComponent<PaintableTrapShader>())
+      ranges("PaintableTrapShader").Above("hitsToPaint", t->hitsToPaint, 0).Above("paintTimeDefault", t->paintTimeDefault, 0);
   }
 
   void CheckPrefabs(engine::GameObject& o) {

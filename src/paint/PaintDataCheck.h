@@ -13,7 +13,8 @@ class GameObject;
 
 namespace game {
 
-/// Appends one problem per broken paint set-up at or below root. file is the data file's
+/// Appends one problem per broken paint set-up at or below root, and one per paint radius,
+/// lifetime, hit count or fill time of 0 or less. file is the data file's
 /// display name ("templates/paint/X.json"); each problem's path names the object
 /// ("/Level/Ground") and the message its component.
 void CheckPaintData(engine::GameObject& root, const std::string& file, engine::LoadErrors& problems);

@@ -1,18 +1,28 @@
 #include "traps/TrapDataCheck.h"
 
+#include "common/TimedTrigger.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/FieldRanges.h"
 #include "engine/physics/Rigidbody.h"
 #include "traps/Breakable.h"
 #include "traps/CollideExplosion.h"
 #include "traps/Explosion.h"
+#include "traps/ExplosionTrigger.h"
+#include "traps/MinigunBullet.h"
 #include "traps/MinigunTower.h"
 #include "traps/MinigunTowerController.h"
-#include "traps/ExplosionTrigger.h"
+#include "traps/TrapBullet.h"
+#include "traps/TrapContacts.h"
 #include "traps/TrapsActivator.h"
+#include "traps/TriggerCameraShaker.h"
 #include "traps/TriggerExplosion.h"
+#include "traps/TriggerPaintExplosion.h"
 #include "traps/TriggerSoldierTrap.h"
+#include "traps/TriggerSound.h"
 #include "traps/TriggerTrapGiant.h"
+#include "traps/TriggerTrapHitAdd.h"
+#include "traps/ZodoziBarrelTrap.h"
 
 namespace game {
 namespace {
@@ -48,9 +58,43 @@ void Add(const std::string& file, const std::string& path, const char* type, con
   if (!problem.empty()) problems.Add({file, path, std::string(type) + ": " + problem});
 }
 
+// Times, counts and reaches of the traps: negative durations and counts, and reaches that
+// touch nothing, are never meant.
+void CheckRanges(engine::GameObject& o, const std::string& file, const std::string& path, engine::LoadErrors& problems) {
+  const auto ranges = [&](const std::string& type) { return engine::FieldRanges(problems, file, path, type); };
+  // Fields of a base class are reported under the type the data names.
+  std::vector<TimedTrigger*> timed;
+  o.GetComponents(timed);
+  for (const TimedTrigger* t : timed) ranges(t->type().name).AtLeast("timer", t->timer, 0);
+  if (auto* e = o.GetComponent<Explosion>()) ranges("Explosion").AtLeast("_triggerTime", e->_triggerTime, 0);
+  if (auto* e = o.GetComponent<ExplosionTrigger>()) ranges("ExplosionTrigger").AtLeast("_explosionDelay", e->_explosionDelay, 0);
+  if (auto* e = o.GetComponent<TriggerExplosion>())
+    ranges("TriggerExplosion").Above("radius", e->radius, 0).AtLeast("timerBeforeExplosion", e->timerBeforeExplosion, 0);
+  if (auto* b = o.GetComponent<MinigunBullet>()) ranges("MinigunBullet").Above("speed", b->speed, 0).Above("lifetime", b->lifetime, 0);
+  if (auto* b = o.GetComponent<TrapBullet>()) ranges("TrapBullet").Above("lifeTime", b->lifeTime, 0);
+  if (auto* t = o.GetComponent<TrapsActivator>()) ranges("TrapsActivator").AtLeast("activationTime", t->activationTime, 0);
+  if (auto* t = o.GetComponent<TriggerCameraShaker>()) ranges("TriggerCameraShaker").AtLeast("shakeDuration", t->shakeDuration, 0);
+  if (auto* t = o.GetComponent<TriggerPaintExplosion>())
+    ranges("TriggerPaintExplosion")
+        .Above("paintStartRadius", t->paintStartRadius, 0)
+        .Above("paintFinalRadius", t->paintFinalRadius, 0)
+        .Above("paintLifetime", t->paintLifetime, 0);
+  if (auto* t = o.GetComponent<TrapCharacter>()) ranges(t->type().name).AtLeast("destroyTimer", t->destroyTimer, 0);
+  if (auto* t = o.GetComponent<TriggerSoldierTrap>())
+    ranges("TriggerSoldierTrap")
+        .Within("bulletsPerShot", t->bulletsPerShot, 0, kMaxBulletsPerShot)
+        .AtLeast("maxShootsCount", t->maxShootsCount, 0)
+        .Within("accuracy", t->accuracy, 0, 1);
+  if (auto* t = o.GetComponent<TriggerSound>()) ranges("TriggerSound").AtLeast("soundsPlayDelay", t->soundsPlayDelay, 0);
+  if (auto* t = o.GetComponent<TrapHit>()) ranges("TrapHit").AtLeast("timeTillDeath", t->timeTillDeath, 0);
+  if (auto* t = o.GetComponent<TriggerTrapHitAdd>()) ranges("TriggerTrapHitAdd").AtLeast("timeTillDeath", t->timeTillDeath, 0);
+  if (auto* t = o.GetComponent<ZodoziBarrelTrap>()) ranges("ZodoziBarrelTrap").Above("radius", t->radius, 0).AtLeast("timer", t->timer, 0);
+}
+
 void Walk(engine::GameObject& o, const std::string& parentPath, bool isRoot, const std::string& file,
           engine::LoadErrors& problems) {
   const std::string path = parentPath + "/" + o.name;
+  CheckRanges(o, file, path, problems);
   if (auto* trap = o.GetComponent<TrapsActivator>()) Add(file, path, "TrapsActivator", ActivatorProblem(o, *trap), problems);
   if (auto* soldier = o.GetComponent<TriggerSoldierTrap>())
     Add(file, path, "TriggerSoldierTrap", SoldierProblem(*soldier), problems);

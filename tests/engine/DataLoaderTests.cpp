@@ -208,8 +208,15 @@ TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
       {R"({ "objects": [ { "template": "Loop" } ] })", "a template cannot contain an instance of itself"},
       {R"({ "objects": [ { "tag": "Enemmy" } ] })", "/objects/0/tag: unknown tag \"Enemmy\""},
       {R"({ "objects": [ { "layer": 40 } ] })", "/objects/0/layer: expected a layer number 0-31"},
+      {R"({ "objects": [ { "layer": 4294967297 } ] })", "/objects/0/layer: expected a layer number 0-31"},
+      {R"({ "objects": [ { "layer": 18446744073709551615 } ] })", "/objects/0/layer: expected a layer number 0-31"},
       {R"({ "objects": [ { "transform": { "position": [0, 0, 0], "skew": 1 } } ] })",
        "/objects/0/transform/skew: unknown key"},
+      // Past a float's range the conversion is undefined: an infinity, then NaN positions.
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "speed": 3.5e38 } ] } ] })",
+       "/objects/0/components/0/speed: number 3.5e+38 is out of range"},
+      {R"({ "objects": [ { "components": [ { "type": "Mover", "stops": [ { "at": [1, -1e300, 0] } ] } ] } ] })",
+       "/objects/0/components/0/stops/0/at/1: number -1e+300 is out of range"},
   };
   for (const Case& c : cases) {
     size_t before = world_.objectCount();
@@ -221,6 +228,48 @@ TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
     // A refused scene leaves nothing behind (templates loaded on the way may stay cached).
     EXPECT_LE(world_.objectCount(), before + 3) << c.scene;
   }
+}
+
+// An index past the int range must not wrap round to a valid layer (2^32 + 8 is not 8).
+TEST_F(DataLoaderTest, ProjectLayerIndexPastTheIntRangeIsRefused) {
+  Write("project.json", R"({ "layers": [ { "index": 4294967304, "name": "Ground" } ] })");
+  auto settings = loader_->LoadProjectSettings();
+  ASSERT_FALSE(settings);
+  EXPECT_EQ(settings.error().front().ToString(), "project.json: /layers/0/index: layer index must be 0-31");
+}
+
+// A chain of objects nested n deep, the deepest named "Leaf".
+std::string NestedObjects(int n) {
+  std::string text;
+  for (int i = 1; i < n; ++i) text += R"({ "name": "N", "children": [ )";
+  text += R"({ "name": "Leaf" })";
+  for (int i = 1; i < n; ++i) text += " ] }";
+  return text;
+}
+
+// The tree walks recurse: a file nesting objects deeper than the limit (found by fuzzing:
+// 100000 levels overflowed the stack) is refused at the first object too deep, also when
+// the depth comes from a placed template.
+TEST_F(DataLoaderTest, ObjectsNestedTooDeepAreRefusedWithTheirPath) {
+  EXPECT_TRUE(LoadScene(R"({ "objects": [ )" + NestedObjects(100) + " ] }").empty());
+  std::string path = "/objects/0";
+  for (int i = 1; i < 101; ++i) path += "/children/0";
+  for (int depth : {101, 100000}) {
+    auto errors = LoadScene(R"({ "objects": [ )" + NestedObjects(depth) + " ] }");
+    ASSERT_EQ(errors.size(), 1u) << depth;
+    EXPECT_EQ(errors.front(), "scenes/Test.json: " + path + ": objects nest more than 100 deep here (counting placed templates)");
+  }
+  // 40 objects, then a template 61 (or 60) high in place of the 41st.
+  Write("templates/Tall61.json", NestedObjects(61));
+  Write("templates/Tall60.json", NestedObjects(60));
+  const auto placing = [](const std::string& name) {
+    std::string scene = R"({ "objects": [ )" + NestedObjects(41) + " ] }";
+    return scene.replace(scene.find(R"("name": "Leaf")"), 14, R"("template": ")" + name + R"(")");
+  };
+  auto errors = LoadScene(placing("Tall61"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors.front().find("objects nest more than 100 deep"), std::string::npos) << errors.front();
+  EXPECT_TRUE(LoadScene(placing("Tall60")).empty());
 }
 
 TEST_F(DataLoaderTest, AssetFieldsShareOneLoadAndReportUnknownNames) {

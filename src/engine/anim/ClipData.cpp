@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "engine/anim/AnimationData.h"
@@ -50,11 +51,12 @@ bool ReadKey(JsonReader& r, const Json& key, const PropertyName& prop, Animation
     const Json& x = key[i + 1];
     if (prop.property == AnimatedProperty::Active && x.is_boolean()) {
       v[i] = x.get<bool>() ? 1.0f : 0.0f;
-    } else if (x.is_number() && std::isfinite(x.get<double>())) {
+    } else if (x.is_number() && std::abs(x.get<double>()) <= std::numeric_limits<float>::max()) {
       v[i] = x.get<float>();
     } else {
       JsonReader::Scope s(r, static_cast<size_t>(i + 1));
-      r.Problem(std::string("expected a number, got ") + JsonTypeName(x));
+      r.Problem(x.is_number() ? std::string("a value is at most 3.4e38 either way")
+                              : std::string("expected a number, got ") + JsonTypeName(x));
       return false;
     }
   }

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "engine/anim/AnimationData.h"
@@ -71,12 +73,16 @@ void ReadParameters(JsonReader& r, const Json& j, AnimatorController& c) {
           else r.Problem(std::string("a ") + ParameterTypeName(p.type) + " default is true or false, got " + JsonTypeName(dv));
           break;
         case AnimatorParameterType::Float:
-          if (dv.is_number()) p.defaultFloat = dv.get<float>();
-          else r.Problem(std::string("a float default is a number, got ") + JsonTypeName(dv));
+          if (!dv.is_number()) r.Problem(std::string("a float default is a number, got ") + JsonTypeName(dv));
+          else if (std::abs(dv.get<double>()) > std::numeric_limits<float>::max())
+            r.Problem("a float default is at most 3.4e38 either way");
+          else p.defaultFloat = dv.get<float>();
           break;
         case AnimatorParameterType::Int:
-          if (dv.is_number_integer()) p.defaultInt = dv.get<int>();
-          else r.Problem(std::string("an int default is an integer, got ") + JsonTypeName(dv));
+          if (!dv.is_number_integer()) r.Problem(std::string("an int default is an integer, got ") + JsonTypeName(dv));
+          else if (dv.is_number_unsigned() ? dv.get<uint64_t>() > INT_MAX : dv.get<int64_t>() < INT_MIN || dv.get<int64_t>() > INT_MAX)
+            r.Problem("an int default is at most 2147483647 either way");
+          else p.defaultInt = dv.get<int>();
           break;
       }
     }

@@ -1,6 +1,9 @@
 #include "engine/core/Fields.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Suggest.h"
@@ -54,9 +57,21 @@ bool ReadNumbers(const Json& j, float* out, size_t n, LoadContext& c) {
               JsonTypeName(j[i]));
       return false;
     }
-    out[i] = j[i].get<float>();
+    LoadContext::Scope element(c, i);
+    const double v = j[i].get<double>();
+    if (!FitsFloat(v, c)) return false;
+    out[i] = static_cast<float>(v);
   }
   return true;
+}
+
+bool FitsFloat(double v, LoadContext& c) {
+  // Beyond this the conversion is undefined; in practice an infinity that turns positions into NaN.
+  if (std::abs(v) <= std::numeric_limits<float>::max()) return true;
+  std::ostringstream text;
+  text << v;
+  c.Error("number " + text.str() + " is out of range (at most 3.4e38 either way)");
+  return false;
 }
 }  // namespace detail
 

@@ -134,6 +134,11 @@ const char* JsonTypeName(const Json& j);
 
 // --- scalar traits --------------------------------------------------------------------
 
+namespace detail {
+/// Whether v fits a float (3.4e38 at most either way); reports the error when not.
+bool FitsFloat(double v, LoadContext& c);
+}  // namespace detail
+
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_arithmetic_v<V>>> {
   static void Load(V& out, const Json& j, LoadContext& c) {
@@ -149,7 +154,10 @@ struct FieldTraits<V, std::enable_if_t<std::is_arithmetic_v<V>>> {
       out = static_cast<V>(v);
     } else {
       if (!j.is_number()) return c.Error(std::string("expected a number, got ") + JsonTypeName(j));
-      out = j.get<V>();
+      const double v = j.get<double>();
+      if constexpr (std::is_same_v<V, float>)
+        if (!detail::FitsFloat(v, c)) return;
+      out = static_cast<V>(v);
     }
   }
   static void Copy(const V& s, V& d, const CopyContext&) { d = s; }

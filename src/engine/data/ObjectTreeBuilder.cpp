@@ -1,6 +1,8 @@
 #include "engine/data/ObjectTreeBuilder.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +14,23 @@
 
 namespace engine {
 namespace {
+
+// Objects per chain from a root down, counting those of placed templates. The walks over
+// object trees (activation, copying, the checks) recurse, so a deeper tree would overflow the
+// stack; the shipped data nests about 10 deep.
+constexpr int kMaxObjectDepth = 100;
+
+int DepthBelow(const Transform* parent) {
+  int depth = 0;
+  for (; parent; parent = parent->parent()) ++depth;
+  return depth;
+}
+
+int Height(const Transform& t) {
+  int height = 0;
+  for (const Transform* child : t.children()) height = std::max(height, Height(*child));
+  return height + 1;
+}
 
 constexpr std::array<std::string_view, 8> kObjectKeys{"name", "tag", "layer", "active", "transform",
                                                       "components", "children", "template"};
@@ -167,6 +186,9 @@ GameObject* ObjectTreeBuilder::BuildObject(const Json& entry, Transform* parent)
     return nullptr;
   }
   GameObject* proto = nullptr;
+  if (entry.contains("template") && !(proto = TemplateOf(entry))) return nullptr;
+  if (DepthBelow(parent) + (proto ? Height(proto->transform()) : 1) > kMaxObjectDepth) {
+    Error("objects nest more than " + std::to_string(kMaxObjectDepth) + " deep here (counting placed templates)");
   if (entry.contains("template") && !(proto = TemplateOf(entry))) {
     // References into it would only repeat that error.
     unbuilt_.push_back(ObjectPath(parent, EntryName(entry)));
@@ -218,13 +240,14 @@ void ObjectTreeBuilder::ApplyCommon(GameObject& o, const Json& entry) {
         o.SetTag(v.get<std::string>());
       }
     } else if (key == "layer") {
-      int layer = -1;
-      if (v.is_number_integer()) layer = v.get<int>();
+      int64_t layer = -1;  // read wide: 4294967297 must not wrap round to layer 1
+      if (v.is_number_unsigned()) layer = static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), 32));
+      else if (v.is_number_integer()) layer = v.get<int64_t>();
       if (v.is_string()) layer = LayerMask::NameToLayer(v.get<std::string>());
       if (layer < 0 || layer > 31) {
         Error("expected a layer number 0-31 or a layer name from project.json");
       } else {
-        o.SetLayer(layer);
+        o.SetLayer(static_cast<int>(layer));
       }
     } else if (key == "active") {
       if (v.is_boolean()) {

@@ -11,6 +11,8 @@
 //   { "template": "enemies/Soldier", "name": "Soldier 1", "transform": {...},
 //     "components": [ { "type": "Enemy", "health": 3 } ] }
 //
+// Objects nest at most 100 deep (root = 1), counting the objects of placed templates.
+//
 // References between objects are paths: in a scene from a root object ("LevelCore/Waypoints/W1"),
 // in a template from the template's root ("Model/ShootingPoint"; "." is the root itself).
 //

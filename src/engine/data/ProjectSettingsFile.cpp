@@ -1,6 +1,7 @@
 #include "engine/data/ProjectSettingsFile.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Layers.h"
@@ -60,11 +61,15 @@ Result<void, LoadErrors> ApplyProjectSettings(const nlohmann::json& doc, const s
         r.Error(at, "expected {\"index\": 0-31, \"name\": \"...\"}");
         continue;
       }
-      int index = e["index"].get<int>();
-      if (index < 0 || index >= LayerMask::Count) {
+      // Compared wide: 4294967304 must not wrap round to layer 8.
+      const auto& ix = e["index"];
+      const bool inRange = ix.is_number_unsigned() ? ix.get<uint64_t>() < LayerMask::Count
+                                                   : ix.get<int64_t>() >= 0 && ix.get<int64_t>() < LayerMask::Count;
+      if (!inRange) {
         r.Error(at + "/index", "layer index must be 0-31");
         continue;
       }
+      const int index = ix.get<int>();
       if (seen[index]) r.Error(at + "/index", "layer " + std::to_string(index) + " is declared twice");
       seen[index] = true;
       bool collides = true;

@@ -53,6 +53,13 @@ std::vector<std::string> AssetNames(const fs::path& folder, const std::string& e
   return names;
 }
 
+// A broken template is reported once, not again by every scene using it.
+LoadErrors Unique(const LoadErrors& problems) {
+  LoadErrors unique;
+  for (const LoadError& p : problems) unique.AddOnce(p);
+  return unique;
+}
+
 }  // namespace
 
 void Validator::RegisterKind(std::string folder, std::string extension, FileCheck check) {
@@ -78,10 +85,17 @@ LoadErrors Validator::Run(const DataPaths& paths) {
     for (const std::string& name : AssetNames(paths.root() / kind.folder, kind.extension, problems, kind.folder))
       kind.check(loader, name, problems);
   }
-  // A broken template is reported once, not again by every scene using it.
-  LoadErrors unique;
-  for (const LoadError& p : problems) unique.AddOnce(p);
-  return unique;
+  return Unique(problems);
+}
+
+LoadErrors Validator::RunFile(const DataPaths& paths, const std::string& folder, const std::string& name) {
+  LoadErrors problems;
+  World scratch;
+  DataLoader loader(scratch, paths);
+  if (auto settings = loader.LoadProjectSettings(); !settings) problems.Add(settings.error());
+  for (const Kind& kind : Kinds())
+    if (kind.folder == folder) kind.check(loader, name, problems);
+  return Unique(problems);
 }
 
 }  // namespace engine

@@ -29,6 +29,10 @@ class Validator {
   /// All problems found, in a stable order; empty when the data is sound. Uses a scratch
   /// world of its own, so it can run beside (or before) the game's.
   static LoadErrors Run(const DataPaths& paths);
+  /// The problems Run reports for one file: the project settings', then those of every
+  /// check registered for folder ("scenes", "templates"...) on the asset name (a single
+  /// file's kind: its name, e.g. "sounds"). For tools that change one file at a time.
+  static LoadErrors RunFile(const DataPaths& paths, const std::string& folder, const std::string& name);
 };
 
 }  // namespace engine
