@@ -7,7 +7,8 @@
 //             (templates/enemies/Ragdoll) spread over its platforms, written to a copy of
 //             the data folder: World::LoadSceneNow (parse, build, Awake and OnEnable of
 //             every object: what the frame that ends with a scene change pays), then the
-//             next frame (every Start and the first Update). Each load runs in a fresh
+//             next frame (every Start and the first Update), then kPlayFrames frames of the
+//             idle level (no pointer, so no UI hit test is due). Each load runs in a fresh
 //             session, so the enemy template is parsed each time, as on a level's first load.
 //
 // Every figure is the median of kRuns runs, alternating start-up and level runs so that a
@@ -16,6 +17,7 @@
 //   count startup_ms <ms>                headless start-up to the end of the first frame (aim: <= 20)
 //   count level300_build_ms <ms>         the load of the 300-enemy level (aim: <= 16.7)
 //   count level300_first_frame_ms <ms>   the frame after it (aim: <= 16.7)
+//   count level300_frame_ms <ms>         median frame of the idle level after that
 //   count level300_objects <n>           objects in the world after the load (the level's and
 //                                        the templates' prototypes)
 #include <algorithm>
@@ -39,6 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 9;
 constexpr int kEnemies = 300;
+constexpr int kPlayFrames = 60;
 constexpr double kStep = 1.0 / 60.0;
 const char* const kCrowdScene = "Crowd300";
 
@@ -62,10 +65,14 @@ nlohmann::json* FindEnemies(nlohmann::json& objects) {
 }
 
 /// A copy of the shipped data with scenes/Crowd300.json: the first level with kEnemies
-/// ragdoll enemies in a grid over its first platforms. False when Level01 has no enemies group.
+/// ragdoll enemies in a grid over its first platforms. False when the copy fails or Level01
+/// has no enemies group.
 bool WriteCrowdData(const fs::path& data) {
-  fs::remove_all(data);
-  fs::copy(fs::path(SPLASHRUSH_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  fs::create_directories(data.parent_path(), ec);
+  fs::copy(fs::path(SPLASHRUSH_SOURCE_DIR) / "data", data, fs::copy_options::recursive, ec);
+  if (ec) return false;
   std::ifstream in(data / "scenes" / "Level01.json");
   nlohmann::json level = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
   nlohmann::json* enemies = FindEnemies(level["objects"]);
@@ -97,14 +104,14 @@ int main() {
   const fs::path scratch = fs::temp_directory_path() / "splashrush-bench-startup";
   const fs::path data = scratch / "data", prefs = scratch / "prefs";
   if (!WriteCrowdData(data)) {
-    std::printf("Level01 has no Enemies group to fill\n");
+    std::printf("could not write the crowded level into %s\n", data.c_str());
     return 1;
   }
   const app::Options options = HeadlessOptions(data, prefs);
   app::Session::StartUp(options);
   engine::Log::SetStderr(false);
 
-  std::vector<double> startup, build, firstFrame;
+  std::vector<double> startup, build, firstFrame, play;
   size_t objects = 0;
   for (int run = 0; run < kRuns; ++run) {
     {
@@ -125,6 +132,11 @@ int main() {
     world.Step(kStep);
     firstFrame.push_back(MsSince(frame));
     objects = world.objectCount();
+    for (int i = 0; i < kPlayFrames; ++i) {
+      const auto start = Clock::now();
+      world.Step(kStep);
+      play.push_back(MsSince(start));
+    }
   }
   fs::remove_all(scratch);
   std::printf("startup %.1f..%.1f ms, level build %.1f..%.1f ms, next frame %.1f..%.1f ms over %d runs\n",
@@ -135,6 +147,7 @@ int main() {
   std::printf("count startup_ms %.2f\n", Median(startup));
   std::printf("count level300_build_ms %.2f\n", Median(build));
   std::printf("count level300_first_frame_ms %.2f\n", Median(firstFrame));
+  std::printf("count level300_frame_ms %.2f\n", Median(play));
   std::printf("count level300_objects %zu\n", objects);
   return 0;
 }
