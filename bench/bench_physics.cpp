@@ -2,9 +2,10 @@
 //
 // Scenes: 500 one-metre boxes dropped in a jittered 10 × 10 × 5 block onto a floor, stepped
 // 600 times at 0.02 s, once through World + PhysicsWorld (components, transform sync,
-// contact events) and once in raw Bullet (same world settings, one shared box shape, static
-// boxes left alone between steps as the physics layer does, reading every body's transform
-// after each step as a renderer would). One benchmark runs both falls in turns (ours first,
+// contact events) and once in raw Bullet (same world settings, one shared box shape,
+// reading every body's transform after each step as a renderer would; Bullet's default
+// forced box updates stay on: turned off, the raw fall of this pile took 1.4 to 2 times as
+// long). One benchmark runs both falls in turns (ours first,
 // then raw first), so that a machine that speeds up or slows down weighs on both alike. The
 // query benchmarks run 1,000 queries a frame against the settled pile, through Physics:: and
 // through raw Bullet calls.
@@ -98,7 +99,6 @@ struct RawScene {
   RawScene() : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), box(btVector3(0.5f, 0.5f, 0.5f)),
                floorShape(btVector3(50, 0.5f, 50)) {
     dynamics.setGravity(btVector3(0, -9.81f, 0));
-    dynamics.setForceUpdateAllAabbs(false);  // the floor never moves
     floor = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape));
     floor->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
     dynamics.addRigidBody(floor.get());

@@ -85,6 +85,8 @@ uint32_t Hash(uint32_t a, uint32_t b, uint32_t c) {
 float Hash01(uint32_t a, uint32_t b, uint32_t c) { return static_cast<float>(Hash(a, b, c) >> 8) / 16777216.0f; }
 
 uint32_t Wrap(int i, int period) {
+  // Lattice corners of a texture lie within two periods: no division for those.
+  if (i >= 0 && i < 2 * period) return static_cast<uint32_t>(i < period ? i : i - period);
   const int m = i % period;
   return static_cast<uint32_t>(m < 0 ? m + period : m);
 }
