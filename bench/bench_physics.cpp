@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include "HeadlineRecorder.h"
+#include "InTurns.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -153,28 +154,8 @@ double RawFall() {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// One iteration is a fall of each, in turns; the time is ours, the raw fall and the ratio
-// of the sums are counters.
-void BM_Fall(benchmark::State& state) {
-  double ours = 0, raw = 0;
-  bool oursFirst = true;
-  for (auto _ : state) {
-    double o = 0, r = 0;
-    if (oursFirst) {
-      o = OurFall();
-      r = RawFall();
-    } else {
-      r = RawFall();
-      o = OurFall();
-    }
-    oursFirst = !oursFirst;
-    state.SetIterationTime(o);
-    ours += o;
-    raw += r;
-  }
-  state.counters["bullet_ms"] = benchmark::Counter(raw * 1000 / static_cast<double>(state.iterations()));
-  state.counters["ratio"] = benchmark::Counter(raw > 0 ? ours / raw : 0);
-}
+// One iteration is a fall of each, in turns (bench::TimeInTurns).
+void BM_Fall(benchmark::State& state) { bench::TimeInTurns(state, OurFall, RawFall); }
 
 constexpr int kSettleSteps = 300;
 
