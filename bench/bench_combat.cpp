@@ -19,10 +19,12 @@
 //   raw    a plain btDiscreteDynamicsWorld with the same rigid bodies (shapes, masses, poses,
 //          layer filters) and the same joints as btGeneric6DofSpring2Constraint (the same
 //          frames, limits and springs), copied from a freshly built game scene, stepped 50
-//          times at 0.02 s (the same simulated second). It does the least any Bullet program
-//          needs to keep the same picture: limbs never sleep and are pulled towards their
-//          standing pose by a velocity change, the lift is folded into their gravity, and a
-//          bullet is launched again when it has hit something or outlived its lifetime.
+//          times at 0.02 s (the same simulated second), with the pair filter and box updates
+//          a careful Bullet program would choose (bench::RawWorld). It does the least any
+//          Bullet program needs to keep the same picture: limbs never sleep and are pulled
+//          towards their standing pose by a velocity change, the lift is folded into their
+//          gravity, and a bullet is launched again when it has hit something or outlived its
+//          lifetime.
 //
 // One benchmark, BM_CombatFrame: each iteration runs a second of both, back to back; its time
 // is the game's, its counters the raw second (bullet_ms) and the ratio of the two (the CPU

@@ -81,14 +81,17 @@ void AudioMixer::DestroyVoice(VoiceId id) {
 }
 
 void AudioMixer::Play(VoiceId id, std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop) {
+  const bool usable = clip && clip->sampleCount() > 0;
+  // Before locking: a clip's first samples() call synthesizes it, and the device's thread
+  // must not wait for that.
+  const float* data = usable ? clip->samples().data() : nullptr;
   std::shared_ptr<const AudioClip> drop;
   std::lock_guard lock(mutex_);
   Voice* v = Find(id);
   if (!v) return;
   CutOff(*v);
   drop = std::move(v->clip);
-  const bool usable = clip && clip->sampleCount() > 0;
-  v->data = usable ? clip->samples().data() : nullptr;
+  v->data = data;
   v->count = usable ? clip->sampleCount() : 0;
   v->clip = usable ? std::move(clip) : nullptr;
   v->position = 0;

@@ -17,9 +17,9 @@
 //
 // In its input phase, which runs right after the InputSystem's (it is added after it) and
 // before Update, a frame with pointer edges notes whether the pointer is over the UI, then
-// walks the frame's pointer edges in order: a down remembers the button it pressed, an up clicks that button
-// when it is still the one under the pointer (see Button). Several presses and releases in
-// one frame each count. The over/down/up answers are taken before any click handler runs,
+// walks the frame's pointer edges in order: a down remembers the button it pressed, an up
+// clicks that button when it is still the one under the pointer (see Button). Several
+// presses and releases in one frame each count. The over/down/up answers are taken before any click handler runs,
 // so a handler that hides the UI does not turn its own tap into a shot. A frame without
 // pointer edges hit-tests nothing unless IsPointerOverUI is asked.
 #pragma once
