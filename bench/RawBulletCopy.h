@@ -99,12 +99,29 @@ struct Filter {
   }
 };
 
-/// A plain Bullet world and the bodies, shapes and joints it owns. A body added without a
-/// filter gets Bullet's default one.
+/// The broadphase filter a careful Bullet program installs once it gives bodies groups of
+/// its own (which drops Bullet's default static filter): the groups and masks, and no pair
+/// of two static or kinematic bodies, which can never push each other.
+struct MovingPairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+  }
+};
+
+/// A plain Bullet world and the bodies, shapes and joints it owns, with the settings a
+/// careful user would choose: the pair filter above, and only active objects' boxes
+/// updated each step (static ones stay where they are). A body added without a filter
+/// gets Bullet's default one.
 class RawWorld {
  public:
   RawWorld() : dispatcher_(&config_), dynamics(&dispatcher_, &broadphase_, &solver_, &config_) {
     dynamics.setGravity(btVector3(0, -9.81f, 0));
+    dynamics.getPairCache()->setOverlapFilterCallback(&pairFilter_);
+    dynamics.setForceUpdateAllAabbs(false);
   }
   ~RawWorld() {
     for (auto& c : joints_) dynamics.removeConstraint(c.get());
@@ -248,6 +265,7 @@ class RawWorld {
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
+  MovingPairFilter pairFilter_;  // before dynamics: it outlives the world that calls it
 
  public:
   btDiscreteDynamicsWorld dynamics;

@@ -19,10 +19,12 @@
 //   raw    a plain btDiscreteDynamicsWorld with the same rigid bodies (shapes, masses, poses,
 //          layer filters) and the same joints as btGeneric6DofSpring2Constraint (the same
 //          frames, limits and springs), copied from a freshly built game scene, stepped 50
-//          times at 0.02 s (the same simulated second). It does the least any Bullet program
-//          needs to keep the same picture: limbs never sleep and are pulled towards their
-//          standing pose by a velocity change, the lift is folded into their gravity, and a
-//          bullet is launched again when it has hit something or outlived its lifetime.
+//          times at 0.02 s (the same simulated second), with the pair filter and box updates
+//          a careful Bullet program would choose (bench::RawWorld). It does the least any
+//          Bullet program needs to keep the same picture: limbs never sleep and are pulled
+//          towards their standing pose by a velocity change, the lift is folded into their
+//          gravity, and a bullet is launched again when it has hit something or outlived its
+//          lifetime.
 //
 // One benchmark, BM_CombatFrame: each iteration runs a second of both, back to back; its time
 // is the game's, its counters the raw second (bullet_ms) and the ratio of the two (the CPU
@@ -45,6 +47,7 @@
 #include <vector>
 
 #include "HeadlineRecorder.h"
+#include "InTurns.h"
 #include "RawBulletCopy.h"
 #include "app/RegisterGame.h"
 #include "common/PrefabManager.h"
@@ -335,28 +338,11 @@ double RawSecond(RawScene& scene) {
 }
 
 // One iteration is a simulated second of each side, back to back and in turns (game first,
-// then raw first), so that a machine that speeds up or slows down weighs on both alike. The
-// time is the game's; the raw second and the ratio are counters.
+// then raw first: bench::TimeInTurns). The time is the game's; the raw second and the ratio
+// are counters.
 void BM_CombatFrame(benchmark::State& state) {
   if (!gScenes) gScenes = std::make_unique<Scenes>();
-  double game = 0, raw = 0;
-  bool gameFirst = true;
-  for (auto _ : state) {
-    double g = 0, r = 0;
-    if (gameFirst) {
-      g = GameSecond(*gScenes->game);
-      r = RawSecond(*gScenes->raw);
-    } else {
-      r = RawSecond(*gScenes->raw);
-      g = GameSecond(*gScenes->game);
-    }
-    gameFirst = !gameFirst;
-    state.SetIterationTime(g);
-    game += g;
-    raw += r;
-  }
-  state.counters["bullet_ms"] = benchmark::Counter(raw * 1000 / static_cast<double>(state.iterations()));
-  state.counters["ratio"] = benchmark::Counter(raw > 0 ? game / raw : 0);
+  bench::TimeInTurns(state, [] { return GameSecond(*gScenes->game); }, [] { return RawSecond(*gScenes->raw); });
 }
 
 BENCHMARK(BM_CombatFrame)->UseManualTime()->Iterations(4)->Repetitions(7)->Unit(benchmark::kMillisecond);

@@ -3,20 +3,30 @@
 // Scenes: 500 one-metre boxes dropped in a jittered 10 × 10 × 5 block onto a floor, stepped
 // 600 times at 0.02 s, once through World + PhysicsWorld (components, transform sync,
 // contact events) and once in raw Bullet (same world settings, one shared box shape,
-// reading every body's transform after each step as a renderer would). The query
-// benchmarks run 1,000 queries a frame against the settled pile, through Physics:: and
-// through the raw Bullet calls they wrap.
+// reading every body's transform after each step as a renderer would; Bullet's default
+// forced box updates stay on: turned off, the raw fall of this pile took 1.4 to 2 times as
+// long). One benchmark runs both falls in turns (ours first,
+// then raw first), so that a machine that speeds up or slows down weighs on both alike. The
+// query benchmarks run 1,000 queries a frame against the settled pile, through Physics:: and
+// through raw Bullet calls.
 //
 // Headline lines (besides Google Benchmark's table):
-//   ratio physics_vs_bullet <v>        our 600 steps / raw Bullet's 600 steps (aim: <= 1.2)
+//   ratio physics_vs_bullet <v>        our 600 steps / raw Bullet's 600 steps, summed over the
+//                                      interleaved runs (aim: <= 1.2)
 //   count raycasts_per_ms <v>          Physics::Raycast calls per millisecond (50 m, downwards)
-//   ratio raycast_vs_bullet <v>        our ray / btCollisionWorld::rayTest
+//   ratio raycast_vs_bullet <v>        our ray / btCollisionWorld::rayTest: the same algorithm,
+//                                      so this is the layer's overhead
 //   count sphere_queries_per_ms <v>    Physics::OverlapSphere calls per millisecond (r = 1 m)
-//   ratio overlap_vs_bullet <v>        our sphere query / btCollisionWorld::contactTest with a
-//                                      sphere (what it would take in raw Bullet)
+//   ratio overlap_vs_contacttest <v>   our sphere query / btCollisionWorld::contactTest with a
+//                                      sphere. Not an overhead: ours is a broadphase box query
+//                                      and one exact distance test per shape, contactTest runs
+//                                      Bullet's full narrowphase (contact points and all) per
+//                                      candidate, so this weighs two algorithms for the same
+//                                      answer; below 1 means the direct test is cheaper.
 #include <benchmark/benchmark.h>
 
 #include "HeadlineRecorder.h"
+#include "InTurns.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -130,23 +140,22 @@ struct RawScene {
 
 // --- benchmarks ----------------------------------------------------------------------------
 
-void BM_FallOurLayer(benchmark::State& state) {
-  for (auto _ : state) {
-    OurScene scene;
-    auto start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) scene.world.Step(kDt);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
+double OurFall() {
+  OurScene scene;
+  auto start = Clock::now();
+  for (int i = 0; i < kSteps; ++i) scene.world.Step(kDt);
+  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_FallRawBullet(benchmark::State& state) {
-  for (auto _ : state) {
-    RawScene scene;
-    auto start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) scene.Step();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
+double RawFall() {
+  RawScene scene;
+  auto start = Clock::now();
+  for (int i = 0; i < kSteps; ++i) scene.Step();
+  return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// One iteration is a fall of each, in turns (bench::TimeInTurns).
+void BM_Fall(benchmark::State& state) { bench::TimeInTurns(state, OurFall, RawFall); }
 
 constexpr int kSettleSteps = 300;
 
@@ -204,7 +213,7 @@ struct RawOverlap : btCollisionWorld::ContactResultCallback {
   std::vector<const btCollisionObject*>* found = nullptr;
 };
 
-void BM_OverlapRawBullet(benchmark::State& state) {
+void BM_OverlapContactTest(benchmark::State& state) {
   RawScene scene;
   for (int i = 0; i < kSettleSteps; ++i) scene.Step();
   std::vector<Vector3> centres = QueryPoints(3, -1);
@@ -227,12 +236,11 @@ void BM_OverlapRawBullet(benchmark::State& state) {
   benchmark::DoNotOptimize(total);
 }
 
-BENCHMARK(BM_FallOurLayer)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FallRawBullet)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fall)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RaycastOurLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaycastRawBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapOurLayer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OverlapRawBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapContactTest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -243,16 +251,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto& s = recorder.seconds;
   auto has = [&](const char* a, const char* b) { return s.count(a) && s.count(b) && s[b] > 0; };
-  if (has("BM_FallOurLayer", "BM_FallRawBullet"))
-    std::printf("ratio physics_vs_bullet %.3f\n", s["BM_FallOurLayer"] / s["BM_FallRawBullet"]);
+  if (double ratio = recorder.MedianRatio(); ratio > 0) std::printf("ratio physics_vs_bullet %.3f\n", ratio);
   auto perMs = [&](const char* name) { return kQueries / (s[name] * 1000.0); };
   if (has("BM_RaycastOurLayer", "BM_RaycastRawBullet")) {
     std::printf("count raycasts_per_ms %.1f\n", perMs("BM_RaycastOurLayer"));
     std::printf("ratio raycast_vs_bullet %.3f\n", s["BM_RaycastOurLayer"] / s["BM_RaycastRawBullet"]);
   }
-  if (has("BM_OverlapOurLayer", "BM_OverlapRawBullet")) {
+  if (has("BM_OverlapOurLayer", "BM_OverlapContactTest")) {
     std::printf("count sphere_queries_per_ms %.1f\n", perMs("BM_OverlapOurLayer"));
-    std::printf("ratio overlap_vs_bullet %.3f\n", s["BM_OverlapOurLayer"] / s["BM_OverlapRawBullet"]);
+    std::printf("ratio overlap_vs_contacttest %.3f\n", s["BM_OverlapOurLayer"] / s["BM_OverlapContactTest"]);
   }
   benchmark::Shutdown();
   return 0;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/audio/AudioMixer.h"
 
 namespace engine {
@@ -10,6 +12,12 @@ namespace {
 void SDLCALL Pull(void* userdata, Uint8* stream, int len) {
   auto* mixer = static_cast<AudioMixer*>(userdata);
   mixer->Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
+}
+
+// The dummy driver plays to nowhere: the voices only need to move on in time.
+void SDLCALL PullUnheard(void* userdata, Uint8* stream, int len) {
+  std::memset(stream, 0, static_cast<size_t>(len));
+  static_cast<AudioMixer*>(userdata)->Advance(len / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
 }
 
 std::string SdlReason() {
@@ -29,7 +37,8 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer, std::string& e
   want.format = AUDIO_F32SYS;
   want.channels = AudioMixer::kChannels;
   want.samples = 512;  // about 11 ms: short enough for a shot to feel instant
-  want.callback = Pull;
+  const char* initialised = SDL_GetCurrentAudioDriver();
+  want.callback = initialised && std::strcmp(initialised, "dummy") == 0 ? PullUnheard : Pull;
   want.userdata = &mixer;
   SDL_AudioSpec have{};
   // No allowed changes: SDL converts to whatever the hardware takes, so Mix always

@@ -14,7 +14,8 @@ class AudioDevice {
  public:
   /// Opens the default output as float32 stereo 48 kHz (SDL converts if the hardware
   /// differs) and starts pulling from mixer, which must outlive the device. nullptr with
-  /// SDL's reason in error when there is no usable device.
+  /// SDL's reason in error when there is no usable device. With SDL's dummy driver the
+  /// callback only advances the mixer (AudioMixer::Advance) and hands SDL silence.
   static std::unique_ptr<AudioDevice> Open(AudioMixer& mixer, std::string& error);
   /// Stops the callback (it never runs again once this returns) and closes the device.
   ~AudioDevice();

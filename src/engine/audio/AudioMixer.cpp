@@ -81,14 +81,17 @@ void AudioMixer::DestroyVoice(VoiceId id) {
 }
 
 void AudioMixer::Play(VoiceId id, std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop) {
+  const bool usable = clip && clip->sampleCount() > 0;
+  // Before locking: a clip's first samples() call synthesizes it, and the device's thread
+  // must not wait for that.
+  const float* data = usable ? clip->samples().data() : nullptr;
   std::shared_ptr<const AudioClip> drop;
   std::lock_guard lock(mutex_);
   Voice* v = Find(id);
   if (!v) return;
   CutOff(*v);
   drop = std::move(v->clip);
-  const bool usable = clip && clip->sampleCount() > 0;
-  v->data = usable ? clip->samples().data() : nullptr;
+  v->data = data;
   v->count = usable ? clip->sampleCount() : 0;
   v->clip = usable ? std::move(clip) : nullptr;
   v->position = 0;
@@ -143,35 +146,36 @@ float AudioMixer::masterVolume() const {
   return master_;
 }
 
-void AudioMixer::Mix(float* out, int frames) noexcept {
-  if (frames <= 0) return;
-  std::memset(out, 0, sizeof(float) * kChannels * static_cast<size_t>(frames));
-  std::lock_guard lock(mutex_);
+template <bool kMixing>
+void AudioMixer::Run(float* out, int frames) noexcept {
   for (Voice& v : voices_) {
     if (v.tailLeft > 0) {
       const int k = std::min(frames, v.tailLeft);
-      for (int f = 0; f < k; ++f) {
-        const float s = v.tail * static_cast<float>(v.tailLeft - f) / kDeclickFrames;
-        out[2 * f] += s;
-        out[2 * f + 1] += s;
-      }
+      if constexpr (kMixing)
+        for (int f = 0; f < k; ++f) {
+          const float s = v.tail * static_cast<float>(v.tailLeft - f) / kDeclickFrames;
+          out[2 * f] += s;
+          out[2 * f + 1] += s;
+        }
       v.tailLeft -= k;
     }
     if (!v.playing || v.paused) continue;
-    const float* data = v.data;
+    [[maybe_unused]] const float* data = v.data;
     const size_t n = v.count;
     const double count = static_cast<double>(n);
     const double step = v.pitch;
-    const float gain = v.volume;
+    [[maybe_unused]] const float gain = v.volume;
     double pos = v.position;
     for (int f = 0; f < frames; ++f) {
-      const size_t i = static_cast<size_t>(pos);
-      const float frac = static_cast<float>(pos - static_cast<double>(i));
-      // Across the loop point the next sample is the clip's first: a seamless wrap.
-      const float next = i + 1 < n ? data[i + 1] : (v.loop ? data[0] : 0.0f);
-      const float s = (data[i] + (next - data[i]) * frac) * gain;
-      out[2 * f] += s;
-      out[2 * f + 1] += s;
+      if constexpr (kMixing) {
+        const size_t i = static_cast<size_t>(pos);
+        const float frac = static_cast<float>(pos - static_cast<double>(i));
+        // Across the loop point the next sample is the clip's first: a seamless wrap.
+        const float next = i + 1 < n ? data[i + 1] : (v.loop ? data[0] : 0.0f);
+        const float s = (data[i] + (next - data[i]) * frac) * gain;
+        out[2 * f] += s;
+        out[2 * f + 1] += s;
+      }
       pos += step;
       if (pos >= count) {
         if (!v.loop) {
@@ -184,8 +188,21 @@ void AudioMixer::Mix(float* out, int frames) noexcept {
     }
     v.position = pos;
   }
+}
+
+void AudioMixer::Mix(float* out, int frames) noexcept {
+  if (frames <= 0) return;
+  std::memset(out, 0, sizeof(float) * kChannels * static_cast<size_t>(frames));
+  std::lock_guard lock(mutex_);
+  Run<true>(out, frames);
   const float master = master_;
   for (int k = 0; k < frames * kChannels; ++k) out[k] = SoftClip(out[k] * master);
+}
+
+void AudioMixer::Advance(int frames) noexcept {
+  if (frames <= 0) return;
+  std::lock_guard lock(mutex_);
+  Run<false>(nullptr, frames);
 }
 
 }  // namespace engine

@@ -72,6 +72,9 @@ class AudioMixer {
   /// Writes the next frames (frames * kChannels floats) to out and advances every playing
   /// voice by as many frames times its pitch.
   void Mix(float* out, int frames) noexcept;
+  /// What Mix does to the voices, for output nobody hears: positions, ends, loops and
+  /// fade-outs move on exactly as if mixed, and no sample is read.
+  void Advance(int frames) noexcept;
 
  private:
   struct Voice {
@@ -87,6 +90,9 @@ class AudioMixer {
   };
   Voice* Find(VoiceId id);  // under mutex_
   static void CutOff(Voice& v);  // under mutex_: starts the fade-out of what v plays now
+  /// Under mutex_: moves every voice on by frames, adding their sound to out when kMixing.
+  template <bool kMixing>
+  void Run(float* out, int frames) noexcept;
   const Voice* Find(VoiceId id) const;
 
   mutable std::mutex mutex_;

@@ -10,7 +10,7 @@
 
 namespace engine {
 namespace {
-constexpr int kScratchFrames = 1024;
+constexpr int kAdvanceChunkFrames = 1 << 20;  // an int's worth, whatever a frame lasts
 }
 
 AudioSystem& AudioSystem::Of(World& world, bool openDevice) {
@@ -23,7 +23,7 @@ AudioSystem* AudioSystem::Current() {
   return world ? world->GetSystem<AudioSystem>() : nullptr;
 }
 
-AudioSystem::AudioSystem(World& world, bool openDevice) : world_(world), scratch_(kScratchFrames * AudioMixer::kChannels) {
+AudioSystem::AudioSystem(World& world, bool openDevice) : world_(world) {
   if (!openDevice) return;
   std::string error;
   device_ = AudioDevice::Open(mixer_, error);
@@ -56,8 +56,8 @@ void AudioSystem::Render() {
   auto frames = static_cast<long long>(std::floor(pendingFrames_));
   pendingFrames_ -= static_cast<double>(frames);
   while (frames > 0) {
-    int chunk = static_cast<int>(std::min<long long>(frames, kScratchFrames));
-    mixer_.Mix(scratch_.data(), chunk);
+    int chunk = static_cast<int>(std::min<long long>(frames, kAdvanceChunkFrames));
+    mixer_.Advance(chunk);
     frames -= chunk;
   }
 }

@@ -6,10 +6,11 @@
 // With a device, the device's thread pulls samples and voices advance in real time. When
 // the device cannot be opened the system logs one line ("Audio device not available:
 // <reason>; the game goes on silent") and carries on as if headless. Headless (openDevice
-// false, or no device) each frame's render phase mixes the frame's unscaled length worth
-// of samples and throws them away: sources advance like a device would, independent of
-// the time scale (a paused game, time scale 0, still lets a sound end), so isPlaying()
-// ends after a clip's length in real time.
+// false, or no device) each frame's render phase advances the voices by the frame's
+// unscaled length without mixing them (AudioMixer::Advance): sources move on like a device
+// would, independent of the time scale (a paused game, time scale 0, still lets a sound
+// end), so isPlaying() ends after a clip's length in real time. SDL's dummy driver, which
+// plays to nowhere, is advanced the same way from its own thread (see AudioDevice).
 //
 // Each render phase also passes every source's volume, pitch and loop fields to its
 // voice, so game code may simply assign them.
@@ -53,7 +54,6 @@ class AudioSystem : public EngineSystem {
   AudioMixer mixer_;
   std::unique_ptr<AudioDevice> device_;  // after mixer_: closed (callback stopped) first
   std::vector<AudioSource*> sources_;    // non-owning; each source removes itself when deleted
-  std::vector<float> scratch_;           // headless mix target, reused
   double pendingFrames_ = 0;             // fraction of a frame carried to the next frame
 };
 

@@ -100,7 +100,8 @@ Result<const SoundParams*> SoundList::Find(const std::string& name) const {
 Result<std::shared_ptr<const AudioClip>> SoundList::MakeClip(const std::string& name) const {
   auto params = Find(name);
   if (!params) return params.error();
-  return std::shared_ptr<const AudioClip>(std::make_shared<AudioClip>(name, Synthesize(**params)));
+  return std::shared_ptr<const AudioClip>(std::make_shared<AudioClip>(
+      name, SynthesizedSampleCount(**params), [sound = **params] { return Synthesize(sound); }));
 }
 
 std::vector<std::string> SoundList::names() const {

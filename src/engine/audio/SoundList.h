@@ -4,7 +4,7 @@
 //   { "clips": { "shoot": { "duration": 0.2, "layers": [ ... ] }, "coin": { ... } } }
 //
 // Read once per data folder (it is itself a shared asset, named "sounds"); a broken entry
-// spoils only its own clip. Clips are synthesized when first asked for.
+// spoils only its own clip. Clips are synthesized when first played.
 #pragma once
 
 #include <map>
@@ -37,7 +37,8 @@ class SoundList {
   /// Sound parameters of a usable entry (valid while the list lives), or why there are
   /// none (unknown name, or the entry's first problem).
   Result<const SoundParams*> Find(const std::string& name) const;
-  /// Synthesizes the named clip, or why it cannot be.
+  /// The named clip, synthesized on first use of its samples (see AudioClip), or why it
+  /// cannot be made.
   Result<std::shared_ptr<const AudioClip>> MakeClip(const std::string& name) const;
 
   /// Names of the usable entries, sorted.

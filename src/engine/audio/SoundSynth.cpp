@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SynthParts.h"
 
 namespace engine {
 
@@ -31,7 +32,7 @@ std::span<const EnumEntry<FilterType>> EnumValueNames(FilterType) {
 
 namespace {
 
-constexpr double kRate = AudioClip::kSampleRate;
+using synth::kRate;
 constexpr float kMaxFrequency = 20000;  // Hz; above it nothing is heard and the filter misbehaves
 constexpr float kMaxSeconds = 10;
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -68,35 +69,6 @@ double PolyBlep(double t, double dt) {
   return 0.0;
 }
 
-/// Topology-preserving state-variable filter: stays stable while its cutoff sweeps fast,
-/// which the textbook Chamberlin form does not near a quarter of the sample rate.
-class SweptFilter {
- public:
-  SweptFilter(FilterType type, float resonance) : type_(type), k_(2.0 - 2.0 * resonance) {}
-  double Process(double x, double cutoffHz) {
-    double g = std::tan(std::numbers::pi * std::clamp(cutoffHz, 10.0, 0.45 * kRate) / kRate);
-    double a1 = 1.0 / (1.0 + g * (g + k_));
-    double a2 = g * a1;
-    double a3 = g * a2;
-    double v3 = x - ic2_;
-    double v1 = a1 * ic1_ + a2 * v3;
-    double v2 = ic2_ + a2 * ic1_ + a3 * v3;
-    ic1_ = 2 * v1 - ic1_;
-    ic2_ = 2 * v2 - ic2_;
-    switch (type_) {
-      case FilterType::Lowpass: return v2;
-      case FilterType::Highpass: return x - k_ * v1 - v2;
-      case FilterType::Bandpass: return k_ * v1;  // unit gain at the centre
-    }
-    return v2;
-  }
-
- private:
-  FilterType type_;
-  double k_;
-  double ic1_ = 0, ic2_ = 0;
-};
-
 double Lerp(double a, double b, double u) { return a + (b - a) * u; }
 double ExpLerp(double a, double b, double u) { return a * std::pow(b / a, u); }
 
@@ -118,21 +90,46 @@ double Envelope(const SynthLayer& l, double t, double length) {
   return level;
 }
 
+/// The layer's frequency at each sample before vibrato: its glide.
+class PitchGlide {
+ public:
+  PitchGlide(const SynthLayer& l, double samples)
+      : exp_(l.curve == Glide::Exp && l.freq.start > 0 && l.freq.end > 0),
+        sweep_(exp_ ? l.freq.start : 1, exp_ ? l.freq.end : 1, std::max(samples, 1.0)),
+        start_(l.freq.start), perSample_(samples > 0 ? (l.freq.end - l.freq.start) / samples : 0) {}
+  double Next() { return exp_ ? sweep_.Next() : start_ + perSample_ * static_cast<double>(i_++); }
+
+ private:
+  bool exp_;
+  synth::ExpSweep sweep_;
+  double start_, perSample_;
+  size_t i_ = 0;
+};
+
 void RenderLayer(const SynthLayer& l, uint64_t seed, double clipSeconds, std::vector<double>& mix) {
   const double length = l.length > 0 ? l.length : clipSeconds - l.start;
   const size_t first = static_cast<size_t>(std::llround(l.start * kRate));
   const size_t count = std::min(mix.size() - std::min(first, mix.size()), static_cast<size_t>(length * kRate));
   const bool filtered = l.filter.cutoff.start > 0;
-  SweptFilter filter(l.filter.type, l.filter.resonance);
+  const double lengthSamples = length * kRate;
+  PitchGlide glide(l, lengthSamples);
+  auto vibratoAt = [&l](size_t i) {
+    return std::exp2(l.vibrato.depth / 12.0 * std::sin(kTwoPi * l.vibrato.rate * (i / kRate)));
+  };
+  synth::ControlRate vibrato(vibratoAt);
+  auto gainAt = [&l, lengthSamples](size_t i) {
+    const double u = lengthSamples > 0 ? std::min(i / lengthSamples, 1.0) : 0;
+    return synth::FilterGain(ExpLerp(l.filter.cutoff.start, l.filter.cutoff.end, u));
+  };
+  synth::ControlRate gain(gainAt);
+  synth::SweptFilter filter(l.filter.type, l.filter.resonance);
   NoiseSource noise(seed);
   double phase = 0;
   float noiseFrom = noise.Next(), noiseTo = noise.Next();
   for (size_t i = 0; i < count; ++i) {
     const double t = i / kRate;
-    const double u = length > 0 ? t / length : 0;
-    double f = l.curve == Glide::Exp && l.freq.start > 0 && l.freq.end > 0 ? ExpLerp(l.freq.start, l.freq.end, u)
-                                                                             : Lerp(l.freq.start, l.freq.end, u);
-    if (l.vibrato.depth > 0) f *= std::exp2(l.vibrato.depth / 12.0 * std::sin(kTwoPi * l.vibrato.rate * t));
+    double f = glide.Next();
+    if (l.vibrato.depth > 0) f *= vibrato.Next();
     const double dt = std::min(f / kRate, 0.5);
     double s = 0;
     switch (l.wave) {
@@ -161,7 +158,7 @@ void RenderLayer(const SynthLayer& l, uint64_t seed, double clipSeconds, std::ve
         noiseTo = noise.Next();
       }
     }
-    if (filtered) s = filter.Process(s, ExpLerp(l.filter.cutoff.start, l.filter.cutoff.end, u));
+    if (filtered) s = filter.Process(s, gain.Next());
     mix[first + i] += s * Envelope(l, t, length) * l.volume;
   }
 }
@@ -214,8 +211,10 @@ LoadErrors CheckSoundParams(const SoundParams& p) {
   return problems;
 }
 
+size_t SynthesizedSampleCount(const SoundParams& p) { return static_cast<size_t>(std::llround(p.duration * kRate)); }
+
 std::vector<float> Synthesize(const SoundParams& p) {
-  const size_t count = static_cast<size_t>(std::llround(p.duration * kRate));
+  const size_t count = SynthesizedSampleCount(p);
   std::vector<double> mix(count, 0.0);
   for (size_t i = 0; i < p.layers.size(); ++i)
     RenderLayer(p.layers[i], static_cast<uint64_t>(p.seed) * 1000003u + i, p.duration, mix);

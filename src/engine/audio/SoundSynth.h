@@ -130,8 +130,10 @@ inline constexpr float kSynthPeak = 0.98f;
 /// entry ("/layers/0/duty") and no file. Synthesize expects parameters that pass this check.
 LoadErrors CheckSoundParams(const SoundParams& params);
 
-/// The clip's samples: mono, AudioClip::kSampleRate, duration * rate of them, within
-/// [-kSynthPeak, kSynthPeak].
+/// The clip's samples: mono, AudioClip::kSampleRate, SynthesizedSampleCount of them, within
+/// [-kSynthPeak, kSynthPeak]. Cost: about a dozen cheap operations per sample and layer.
 std::vector<float> Synthesize(const SoundParams& params);
+/// duration * rate, rounded: the length of Synthesize's result, known without running it.
+size_t SynthesizedSampleCount(const SoundParams& params);
 
 }  // namespace engine

@@ -85,7 +85,12 @@ uint32_t Hash(uint32_t a, uint32_t b, uint32_t c) {
 
 float Hash01(uint32_t a, uint32_t b, uint32_t c) { return static_cast<float>(Hash(a, b, c) >> 8) / 16777216.0f; }
 
-uint32_t Wrap(int i, int period) { return static_cast<uint32_t>(((i % period) + period) % period); }
+uint32_t Wrap(int i, int period) {
+  // Lattice corners of a texture lie within two periods: no division for those.
+  if (i >= 0 && i < 2 * period) return static_cast<uint32_t>(i < period ? i : i - period);
+  const int m = i % period;
+  return static_cast<uint32_t>(m < 0 ? m + period : m);
+}
 
 // Value noise in 0..1 on a lattice that repeats every periodU × periodV cells, so noise
 // sampled over exactly one period tiles.
@@ -408,7 +413,9 @@ struct Splat : Common {
       Wave w;
       w.frequency = static_cast<float>(k + 2);  // 1 would only shift the blob
       w.amplitude = (0.4f + 0.6f * Random(1, k)) / w.frequency;
-      w.phase = Random(2, k) * 2.0f * std::numbers::pi_v<float>;
+      const float phase = Random(2, k) * 2.0f * std::numbers::pi_v<float>;
+      w.cosPhase = std::cos(phase);
+      w.sinPhase = std::sin(phase);
       total += w.amplitude;
       waves_.push_back(w);
     }
@@ -430,7 +437,7 @@ struct Splat : Common {
 
  private:
   struct Wave {
-    float frequency, amplitude, phase;
+    float frequency, amplitude, cosPhase, sinPhase;
   };
   struct Drop {
     float x, y, r;
@@ -451,17 +458,29 @@ struct Splat : Common {
   }
   float EdgeRadius(float angle) const {
     float k = 1;
-    for (const Wave& w : waves_) k += w.amplitude * std::sin(w.frequency * angle + w.phase);
+    for (const Wave& w : waves_) {
+      const float a = w.frequency * angle;
+      k += w.amplitude * (std::sin(a) * w.cosPhase + std::cos(a) * w.sinPhase);
+    }
     return std::min(r0_ * k, Limit(0));
   }
   // The radial gap to the wobbling edge, divided by the edge's slope, so the soft edge is
-  // about as wide in texels wherever it points; negative inside.
+  // about as wide in texels wherever it points; negative inside. The waves' sines and
+  // cosines at the texel's angle come from powers of its direction (the frequencies are
+  // whole numbers), not from a trigonometric call per wave and texel.
   float BlobDistance(float px, float py) const {
-    const float r = std::hypot(px, py), angle = std::atan2(py, px);
-    float slope = 0;
-    for (const Wave& w : waves_) slope += w.amplitude * w.frequency * std::cos(w.frequency * angle + w.phase);
+    const float r = std::hypot(px, py);
+    const float c1 = r > 0 ? px / r : 1, s1 = r > 0 ? py / r : 0;  // cos and sin of the angle
+    float c = c1, s = s1, k = 1, slope = 0;
+    for (const Wave& w : waves_) {  // frequencies 2, 3, 4, ... in turn
+      const float next = c * c1 - s * s1;
+      s = s * c1 + c * s1;
+      c = next;
+      k += w.amplitude * (s * w.cosPhase + c * w.sinPhase);
+      slope += w.amplitude * w.frequency * (c * w.cosPhase - s * w.sinPhase);
+    }
     slope *= r0_ / std::max(r, 1.0f);
-    return (r - EdgeRadius(angle)) / std::sqrt(1 + slope * slope);
+    return (r - std::min(r0_ * k, Limit(0))) / std::sqrt(1 + slope * slope);
   }
   static float SmoothMin(float a, float b, float k) {
     const float h = std::clamp(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);

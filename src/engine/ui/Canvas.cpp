@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -47,6 +48,14 @@ void Canvas::Awake() {
     if (!(safe.width > 0) || !(safe.height > 0))
       Log::Warning(engine::LogCategory::Ui, "Canvas \"", name, "\": the safe area is empty; using the whole screen");
   }
+}
+
+void Canvas::OnEnable() {
+  if (auto* ui = gameObject().world().GetSystem<UISystem>()) ui->AddCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+  if (auto* ui = gameObject().world().GetSystem<UISystem>()) ui->RemoveCanvas(*this);
 }
 
 }  // namespace engine

@@ -39,6 +39,9 @@ class Canvas : public Component {
 
   /// Reports out-of-range designer values once (they fall back as documented above).
   void Awake() override;
+  /// Joins the world's UISystem (when there is one) while enabled and active.
+  void OnEnable() override;
+  void OnDisable() override;
 
   template <class F>
   static void DeclareFields(F& f) {

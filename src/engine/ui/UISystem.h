@@ -11,12 +11,17 @@
 // graphics that are enabled, on active objects not marked for destruction, and inside a
 // Canvas whose Canvas components on the path are all enabled take part.
 //
+// Only canvases take part, so the walks start at the enabled canvases on active objects,
+// which register themselves here (Canvas::OnEnable / OnDisable), not at every object of the
+// world; a Canvas below another one is reached through the outer one's tree.
+//
 // In its input phase, which runs right after the InputSystem's (it is added after it) and
-// before Update, it notes whether the pointer is over the UI, then walks the frame's
-// pointer edges in order: a down remembers the button it pressed, an up clicks that button
-// when it is still the one under the pointer (see Button). Several presses and releases in
-// one frame each count. The over/down/up answers are taken before any click handler runs,
-// so a handler that hides the UI does not turn its own tap into a shot.
+// before Update, a frame with pointer edges notes whether the pointer is over the UI, then
+// walks the frame's pointer edges in order: a down remembers the button it pressed, an up
+// clicks that button when it is still the one under the pointer (see Button). Several
+// presses and releases in one frame each count. The over/down/up answers are taken before any click handler runs,
+// so a handler that hides the UI does not turn its own tap into a shot. A frame without
+// pointer edges hit-tests nothing unless IsPointerOverUI is asked.
 #pragma once
 
 #include <vector>
@@ -29,6 +34,7 @@
 namespace engine {
 
 class Button;
+class Canvas;
 class Graphic;
 
 class UISystem : public EngineSystem {
@@ -42,8 +48,9 @@ class UISystem : public EngineSystem {
   /// Use Of(); constructing one directly still adds the world's InputSystem first.
   explicit UISystem(World& world);
 
-  /// The pointer's position was over a raycast-target graphic at this frame's input phase.
-  bool IsPointerOverUI() const { return overUI_; }
+  /// The pointer's position is over a raycast-target graphic: as at this frame's input
+  /// phase when the frame had pointer edges, else as at the first call in this frame.
+  bool IsPointerOverUI() const;
   /// The pointer went down this frame over a raycast-target graphic.
   bool PointerDownWasOnUI() const { return downOnUI_; }
   /// The pointer was released (or cancelled) this frame over a raycast-target graphic.
@@ -62,14 +69,23 @@ class UISystem : public EngineSystem {
   /// Engine-called.
   void Input() override;
 
+  // Internal (Canvas): the enabled canvases on active objects, in no particular order.
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+
  private:
   template <class Visit>
   void Walk(Visit&& visit) const;
+  /// The registered canvases that act as roots (no Canvas above them, no ancestor being
+  /// destroyed, under a root of the world), one per object, in draw order.
+  std::vector<const Canvas*> RootCanvasesInDrawOrder() const;
 
   World& world_;         // non-owning: the world owns this system
   InputSystem& input_;   // non-owning: added to the same world before this system
+  std::vector<Canvas*> canvases_;  // non-owning: each leaves in its OnDisable, before it goes
   Ref<Button> pressed_;
-  bool overUI_ = false;
+  mutable bool overUI_ = false;
+  mutable bool overUIKnown_ = false;  // overUI_ holds this frame's answer
   bool downOnUI_ = false;
   bool upOnUI_ = false;
 };
