@@ -111,7 +111,7 @@ TEST_F(DataRangeTest, EachValueOutOfRangeIsReportedWithFileAndPath) {
       {"templates/traps/ExplosiveBarrel.json", R"("radius": 5,)", R"("radius": -5,)",
        "/ExplosiveBarrel: ZodoziBarrelTrap radius -5 must be above 0"},
       // Paint.
-      {"scenes/Level04.json", R"("paintStartRadius": 0.45,)", R"("paintStartRadius": 0,)",
+      {"templates/level/Settings.json", R"("paintStartRadius": 0.45,)", R"("paintStartRadius": 0,)",
        "ProjectSettings paintStartRadius 0 must be above 0"},
       {"templates/traps/ExplosionTrap.json", R"("hitsToPaint": 3,)", R"("hitsToPaint": 0,)",
        "/ExplosionTrap: PaintableTrapShader hitsToPaint 0 must be above 0"},

@@ -257,7 +257,9 @@ TEST_F(DataLoaderTest, ObjectsNestedTooDeepAreRefusedWithTheirPath) {
   for (int depth : {101, 100000}) {
     auto errors = LoadScene(R"({ "objects": [ )" + NestedObjects(depth) + " ] }");
     ASSERT_EQ(errors.size(), 1u) << depth;
-    EXPECT_EQ(errors.front(), "scenes/Test.json: " + path + ": objects nest more than 100 deep here (counting placed templates)");
+    const std::string expected =
+        "scenes/Test.json: " + path + ": objects nest more than 100 deep here (counting placed templates) (at N/N/";
+    EXPECT_EQ(errors.front().substr(0, expected.size()), expected);
   }
   // 40 objects, then a template 61 (or 60) high in place of the 41st.
   Write("templates/Tall61.json", NestedObjects(61));

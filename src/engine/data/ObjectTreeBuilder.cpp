@@ -186,12 +186,13 @@ GameObject* ObjectTreeBuilder::BuildObject(const Json& entry, Transform* parent)
     return nullptr;
   }
   GameObject* proto = nullptr;
-  if (entry.contains("template") && !(proto = TemplateOf(entry))) return nullptr;
-  if (DepthBelow(parent) + (proto ? Height(proto->transform()) : 1) > kMaxObjectDepth) {
-    Error("objects nest more than " + std::to_string(kMaxObjectDepth) + " deep here (counting placed templates)");
   if (entry.contains("template") && !(proto = TemplateOf(entry))) {
     // References into it would only repeat that error.
     unbuilt_.push_back(ObjectPath(parent, EntryName(entry)));
+    return nullptr;
+  }
+  if (DepthBelow(parent) + (proto ? Height(proto->transform()) : 1) > kMaxObjectDepth) {
+    Error("objects nest more than " + std::to_string(kMaxObjectDepth) + " deep here (counting placed templates)");
     return nullptr;
   }
   for (auto it = entry.begin(); it != entry.end(); ++it)
