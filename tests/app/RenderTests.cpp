@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -213,6 +214,42 @@ TEST_F(RenderTest, ShotsPaintTheGreyGroundInLevelOne) {
   const int idle = pinkOnTheGround("idle");
   EXPECT_GT(painted, 2000);
   EXPECT_LT(idle, 200);
+}
+
+// The sun's shadows reach the ground round the hero: on the start screen of level one the
+// ground beside and behind the hero holds shadow-grey pixels (the lit floor is about 181,
+// 184, 191; its shadow about 120), many more than with the same sun casting none.
+TEST_F(RenderTest, TheHeroStandsInItsShadow) {
+  auto shadowPixels = [](bool shadows) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::copy(fs::path(testing_support::SourceDir()) / "data", data, fs::copy_options::recursive);
+    if (!shadows) {
+      const fs::path sun = data / "templates" / "level" / "Sun.json";
+      std::string text = (std::stringstream() << std::ifstream(sun).rdbuf()).str();
+      const std::string on = "\"shadows\": true";
+      const size_t at = text.find(on);
+      EXPECT_NE(at, std::string::npos) << "the sun no longer casts shadows by " << on;
+      if (at != std::string::npos) text.replace(at, on.size(), "\"shadows\": false");
+      std::ofstream(sun) << text;
+    }
+    fs::path png = dir.path() / "shadow.png";
+    ProcessResult r = RunSplashrushInXvfb("--data '" + data.string() + "' --window 540x960 --screenshot '" +
+                                          png.string() + "' --frames 20 --prefs '" + dir.path().string() + "'");
+    Frame frame;
+    EXPECT_TRUE(frame.Load(png)) << r.err;
+    int n = 0;
+    for (int y = frame.height * 60 / 100; y < frame.height * 80 / 100; ++y)
+      for (int x = frame.width / 4; x < frame.width * 3 / 4; ++x) {
+        const Rgb p = frame.At(x, y);
+        const int lo = std::min({p.r, p.g, p.b}), hi = std::max({p.r, p.g, p.b});
+        n += hi - lo < 20 && (p.r + p.g + p.b) / 3 > 80 && (p.r + p.g + p.b) / 3 < 150;
+      }
+    return n;
+  };
+  const int lit = shadowPixels(true), unlit = shadowPixels(false);
+  EXPECT_GT(lit, 1500);
+  EXPECT_GT(lit, 5 * unlit + 500) << "without shadows: " << unlit;
 }
 
 TEST(WindowFailure, NoGlMeansOneClearLineAndExitOne) {
