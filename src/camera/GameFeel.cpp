@@ -1,5 +1,7 @@
 #include "camera/GameFeel.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,7 +103,7 @@ void GameFeel::Update() {
   }
   const float realDt = gameObject().world().clock().unscaledDeltaTime;
   // Paused: the effects wait for the game, so a kill just before a pause keeps its weight.
-  if (GameTimeScale::Get(TimeScaleFactor::Pause) == 0) {
+  if (engine::Time::paused()) {
     hitStopEndsAt_ += realDt;
     slowStartedAt_ += realDt;
     slowEndsAt_ += realDt;

@@ -16,7 +16,7 @@ class TimeScaleFactors : public engine::EngineSystem {
  public:
   explicit TimeScaleFactors(float engineScale) : written(engineScale) { values[0] = engineScale; }
 
-  std::array<float, GameTimeScale::kFactorCount> values{1, 1, 1};
+  std::array<float, GameTimeScale::kFactorCount> values{1, 1};
   float written;  // the product last written to the engine
 };
 

@@ -1,11 +1,13 @@
 // The game's time scale is a product of independent factors, each written by one owner:
 //
-//   Time::timeScale = Designer x Pause x Feel
+//   Time::timeScale = Designer x Feel
 //
 //   Designer  GameManager::timeSpeed (the tuning slider); 1 unless a designer set it.
-//   Pause     the pause screen: 0 while paused, 1 otherwise.
 //   Feel      hit-stop and slow motion (GameFeel): 0 during a hit-stop, e.g. 0.3 in slow
 //             motion, 1 otherwise.
+//
+// The pause is not a factor: Time::SetPaused stops scaled time whatever the scale is, so a
+// pause and the factors never overwrite each other.
 //
 // The rule: an owner writes only its own factor, through Set, and never calls
 // engine::Time::SetTimeScale itself; the product reaches the engine at once (the next
@@ -14,8 +16,7 @@
 // order the owners act in. A value written to the engine's time scale by anything else
 // (a tool, a test) is taken as the new Designer factor at the next Set.
 //
-//   GameTimeScale::Set(TimeScaleFactor::Pause, 0);  // pause
-//   GameTimeScale::Set(TimeScaleFactor::Pause, 1);  // resume
+//   GameTimeScale::Set(TimeScaleFactor::Feel, 0.3f);  // slow motion
 //
 // The factors belong to the current world: a new world starts with all of them at 1 (the
 // designer factor at the engine's time scale), and scene loads keep them, so an owner that
@@ -26,11 +27,11 @@
 
 namespace game {
 
-enum class TimeScaleFactor : int32_t { Designer = 0, Pause = 1, Feel = 2 };
+enum class TimeScaleFactor : int32_t { Designer = 0, Feel = 1 };
 
 class GameTimeScale {
  public:
-  static constexpr int kFactorCount = 3;
+  static constexpr int kFactorCount = 2;
 
   /// Sets one factor (negative values count as 0) and writes the product to the engine's
   /// time scale. Needs a current world.

@@ -175,13 +175,12 @@ TEST_F(GameFeelTest, APauseComposesWithTheFeelAndHoldsIt) {
   feel.Kill(true);
   Frames(4);
   EXPECT_FLOAT_EQ(Scale(), 0.5f * 0.3f);
-  GameTimeScale::Set(TimeScaleFactor::Pause, 0);
-  EXPECT_EQ(Scale(), 0);
+  engine::Time::SetPaused(true);
   const float gameTime = engine::Time::time();
   Frames(2 * kSecond);  // far past the slow motion's real length
   EXPECT_EQ(engine::Time::time(), gameTime);
   EXPECT_TRUE(feel.slowMotion());  // it waited for the game
-  GameTimeScale::Set(TimeScaleFactor::Pause, 1);
+  engine::Time::SetPaused(false);
   EXPECT_FLOAT_EQ(Scale(), 0.5f * 0.3f);
   Frames(kSecond);
   EXPECT_FLOAT_EQ(Scale(), 0.5f);  // the designer's factor outlives the slow motion
@@ -233,7 +232,7 @@ TEST_F(GameFeelTest, KicksScaleWithTheShotPileUpToTheirCapAndFadeInRealTime) {
   for (int i = 0; i < 20; ++i) feel.Kick(1.5f);
   EXPECT_EQ(feel.kick(), feel.kickMax);
   // Frozen game time does not hold a kick: it fades by the real clock.
-  GameTimeScale::Set(TimeScaleFactor::Pause, 0);
+  engine::Time::SetPaused(true);
   Frames(kSecond / 2);
   EXPECT_EQ(feel.kick(), 0);
 }
