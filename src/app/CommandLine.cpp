@@ -186,6 +186,15 @@ const std::vector<Flag>& Flags() {
          o.screenshot = v;
          return std::string();
        }},
+      {"preview", "FILE",
+       "write a top view of the level (--level N, else the saved one) as a PNG and exit: ground, route, "
+       "enemies, traps, coins",
+       false,
+       [](Options& o, const std::string& v) {
+         if (v.empty()) return Expected("preview", "a file name", v);
+         o.preview = v;
+         return std::string();
+       }},
       {"stats", nullptr, "print frame rate and draw calls to stderr once a second (window)", false,
        [](Options& o, const std::string&) { o.stats = true; return std::string(); }},
       {"log-level", "LEVEL", "debug, info, warning or error (default info)", false,

@@ -30,6 +30,7 @@ struct Options {
   int windowHeight = 960;
   std::string screenshot;     // windowed: write frame --frames N (default kScreenshotFrames) as PNG, then exit
   bool stats = false;         // windowed: frame and draw-call figures on stderr once a second
+  std::string preview;        // write a top view of the level (--level, else the saved one) as PNG, then exit
 };
 
 /// The frame a --screenshot without --frames captures (one second at 60 frames per second).

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/LevelPreview.h"
 #include "app/Registration.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Validator.h"
+#include "game/GameManager.h"
+#include "level/GameLevel.h"
 
 namespace app {
 
@@ -51,6 +54,33 @@ int RunHeadless(const Options& options) {
   session->Finish(true);
   session->PrintSummary(options, frames, options.fps);
   return session->sceneFailed() || session->stalled() ? 1 : 0;
+}
+
+int RunPreview(const Options& options) {
+  Options headless = options;
+  headless.headless = true;
+  Session::StartUp(headless);
+  int failure = 1;
+  std::unique_ptr<Session> session = Session::Open(headless, {}, &failure);
+  if (!session) return failure;
+  engine::World& world = session->world();
+  // The manager loads the level's scene, and the level registers its route and enemies in
+  // its first frame: a few frames are enough; the hero has not set off yet.
+  constexpr int kSetUpFrames = 10;
+  for (int i = 0; i < kSetUpFrames; ++i) world.Step(1.0 / 60);
+  game::GameManager* gm = game::GameManager::Instanse();
+  const game::GameLevel* level = gm ? gm->gameLevel.get() : nullptr;
+  if (!level) {
+    engine::Log::Error(engine::LogCategory::App, "--preview: no level came up (is the scene a level of the campaign?)");
+    return 1;
+  }
+  std::string why;
+  if (!LevelPreview::Write(*level, options.preview, why)) {
+    engine::Log::Error(engine::LogCategory::App, "--preview: ", why);
+    return 1;
+  }
+  engine::Log::Info(engine::LogCategory::App, "Top view of ", world.sceneName(), " written to ", options.preview);
+  return 0;
 }
 
 }  // namespace app

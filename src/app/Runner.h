@@ -25,4 +25,10 @@ int RunHeadless(const Options& options);
 /// written; else 0.
 int RunWindowed(const Options& options);
 
+/// --preview FILE: opens the level (--level, else the saved one) headless, lets it set up
+/// its route and enemies in its first frames, writes its top view (LevelPreview) and exits:
+/// 0 when written, 1 when the data does not load, the level never appears or the file
+/// cannot be written, 2 for a bad --level.
+int RunPreview(const Options& options);
+
 }  // namespace app

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.validate) return app::RunValidate(options);
+  if (!options.preview.empty()) return app::RunPreview(options);
   if (options.headless) return app::RunHeadless(options);
   return app::RunWindowed(options);
 }
