@@ -20,7 +20,8 @@
 //                                    awake and pinned to its standing pose) for as many
 //                                    physics steps
 //
-// Also prints the mean and 95th percentile frame of each run.
+// Also prints the mean and 95th percentile frame of each run. Options: --ratio-only,
+// --count-only, --play N (one run with N enemies, for a profiler).
 #include <sched.h>
 #include <unistd.h>
 
@@ -263,6 +264,10 @@ int main(int argc, char** argv) {
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu(), &one);
   sched_setaffinity(0, sizeof one, &one);
+  if (argc > 2 && std::string(argv[1]) == "--play") {  // one run, for profiling
+    Play p;
+    return PlayRoute(std::stoi(argv[2]), false, p) ? 0 : 1;
+  }
   const bool countOnly = argc > 1 && std::string(argv[1]) == "--count-only";
   const bool ratioOnly = argc > 1 && std::string(argv[1]) == "--ratio-only";
   if (!countOnly) {
