@@ -192,4 +192,39 @@ TEST_F(EnemyCostTest, AStandingEnemysJointsHoldTheirLimitsWithFewIterations) {
   }
 }
 
+// Corpses, knocked over in any direction, come to rest lying down and then cost nothing:
+// every limb asleep, and no body left standing on its head.
+TEST_F(EnemyCostTest, ADeadEnemyComesToRestLyingAndFallsAsleep) {
+  struct Blast {
+    const char* name;
+    Vector3 direction;
+    float force;
+  } const blasts[] = {{"no push", {0, 0, 1}, 0},   {"forward", {0, 0, -1}, 4}, {"backward", {0, 0, 1}, 4},
+                      {"sideways", {1, 0, 0}, 6},  {"up", {0.2f, 1, 0}, 8},    {"hard forward", {0, 0.3f, -1}, 10}};
+  GameObject* tmpl = Data().Template("enemies/Ragdoll");
+  ASSERT_NE(tmpl, nullptr);
+  std::vector<EnemyRagdoll*> corpses;
+  float x = -12;
+  for (const Blast& b : blasts) {
+    GameObject* o = world().Instantiate(*tmpl, {x, 0, 100}, engine::Quaternion::Euler(0, 180, 0));
+    x += 4;
+    corpses.push_back(o->GetComponent<EnemyRagdoll>());
+  }
+  Frames(30);
+  for (size_t i = 0; i < corpses.size(); ++i) {
+    corpses[i]->GetHitAllBody(1000, blasts[i].direction, blasts[i].force);
+  }
+  Frames(600);
+  for (size_t i = 0; i < corpses.size(); ++i) {
+    EnemyRagdoll& e = *corpses[i];
+    ASSERT_EQ(e.state, EnemyState::Die) << blasts[i].name;
+    auto height = [&](const char* limb) { return e.transform().Find(std::string("Ragdoll/") + limb)->position().y; };
+    EXPECT_LT(height("Pelvis"), 0.4f) << blasts[i].name;
+    EXPECT_LT(height("Head"), 0.4f) << blasts[i].name << ": not resting on its head";
+    EXPECT_LT(height("Spine"), 0.45f) << blasts[i].name;
+    for (const auto& m : e.ragdollController->muscles)
+      EXPECT_TRUE(m.limb->IsSleeping()) << blasts[i].name << ": " << m.limb->gameObject().name;
+  }
+}
+
 }  // namespace
