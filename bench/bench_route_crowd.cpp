@@ -266,7 +266,15 @@ int main(int argc, char** argv) {
   sched_setaffinity(0, sizeof one, &one);
   if (argc > 2 && std::string(argv[1]) == "--play") {  // one run, for profiling
     Play p;
-    return PlayRoute(std::stoi(argv[2]), false, p) ? 0 : 1;
+    const bool ok = PlayRoute(std::stoi(argv[2]), false, p);
+    // The mean frame of each tenth of the run: where along the route the time goes.
+    const size_t tenth = p.frameMs.size() / 10;
+    for (size_t i = 0; tenth > 0 && i < 10; ++i) {
+      double sum = 0;
+      for (size_t f = i * tenth; f < (i + 1) * tenth; ++f) sum += p.frameMs[f];
+      std::printf("  tenth %zu: mean %.2f ms\n", i, sum / static_cast<double>(tenth));
+    }
+    return ok ? 0 : 1;
   }
   const bool countOnly = argc > 1 && std::string(argv[1]) == "--count-only";
   const bool ratioOnly = argc > 1 && std::string(argv[1]) == "--ratio-only";

@@ -242,7 +242,7 @@ void RagdollController::DriveMuscle(size_t index, float dt, const Shares& fullSt
     Quaternion parentRot = parentTarget ? parentTarget->rotation() : parentBody->transform().rotation();
     joint->SetTargetRotation(Quaternion::Inverse(parentRot) * targetRot);
     joint->SetDrive(muscle);
-  } else if (float share = m.muscleStrength == 1 ? fullStrength.muscle : ShareOf(muscle, dt); share > 0) {
+  } else if (float share = m.muscleStrength == 1 ? fullStrength.muscle : ShareOf(muscle, dt); share > 0 && !limp_) {
     Vector3 spin = limb->angularVelocity();
     Vector3 error = RotationVector(limb->transform().rotation(), targetRot) / dt + targetSpin - spin;
     limb->SetAngularVelocity(spin + error * share);

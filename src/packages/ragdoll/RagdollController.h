@@ -15,7 +15,9 @@
 //   muscle  the limb's CharacterJoint (connected to another muscle's limb) is driven towards
 //           the target's rotation relative to the parent target, with drive strength
 //           muscleWeight × muscleStrength; a limb with no joint (the root) gets the same
-//           share of its angular velocity error instead.
+//           share of its angular velocity error instead, unless the ragdoll is limp: a limp
+//           body has nothing to hold its root upright with, and a corpse whose pelvis kept
+//           turning upright would come to rest propped on its head.
 // The order of the list does not matter. A muscle whose target or limb is missing is
 // skipped; the rest keep working. A limp ragdoll's limb that has come to rest and fallen
 // asleep is left alone (the weak pin would only keep it awake).
