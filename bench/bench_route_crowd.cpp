@@ -8,8 +8,9 @@
 // kMaxSeconds of game time. Enemies get an AttackTime longer than the run, so that the
 // crowd closing in on the player cannot end the level early: every run plays the whole
 // route, and the enemies it wakes chase the player all the way.
-// Each frame is World::Step at 1/60 s (0.02 s physics steps), timed alone. The process is
-// pinned to the core it starts on.
+// Each frame is World::Step at 1/60 s (0.02 s physics steps), timed alone in the thread's
+// CPU time (on a busy machine, the time spent waiting for the core is not the game's). The
+// process is pinned to the core it starts on.
 //
 //   count enemies_at_60fps <n>       the most enemies for which the 95th percentile frame
 //                                    stays within 16.7 ms (found by bisection to 25
@@ -23,10 +24,11 @@
 // Also prints the mean and 95th percentile frame of each run. Options: --ratio-only,
 // --count-only, --play N (one run with N enemies, for a profiler).
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +52,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+/// The CPU time this thread has used, s: a frame's cost whatever else the machine runs (a
+/// shared machine would otherwise count the time the game waits for its core).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 using namespace engine;
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -203,9 +212,9 @@ bool PlayRoute(int enemies, bool withRaw, Play& out) {
       std::unique_ptr<RawCrowd> raw;
       const auto maxFrames = static_cast<int>(kMaxSeconds / kFrame);
       for (int frame = 0; frame < maxFrames && !world.quitRequested() && session->BeforeFrame(); ++frame) {
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         world.Step(kFrame);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         session->AfterFrame();
         // The first frames load the level and start its objects: not play.
         if (frame < 3) {
@@ -218,9 +227,9 @@ bool PlayRoute(int enemies, bool withRaw, Play& out) {
       out.frames = static_cast<int>(out.frameMs.size());
       if (raw) {
         const int steps = static_cast<int>(out.frames * kFrame / kStep);
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         for (int i = 0; i < steps; ++i) raw->Step();
-        out.rawSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        out.rawSeconds = ThreadSeconds() - start;
       }
       session->Finish(false);
       ok = !session->sceneFailed();

@@ -101,7 +101,9 @@ class Rigidbody : public Component {
   /// Bodies of two different non-zero crowds never touch each other; 0 (the default) touches
   /// whatever its layers allow. For characters packed in a crowd, whose limbs would only
   /// jostle: each standing character's limbs share one crowd id, and a character that falls
-  /// goes back to 0. Takes effect in the next physics step, also for pairs already touching.
+  /// goes back to 0. Parting takes effect in the next physics step, also for pairs already
+  /// touching; pairs kept apart meet again once the body next moves out of its broadphase
+  /// box (a few cm: a falling body does at once).
   uint32_t crowd() const { return crowd_; }
   void SetCrowd(uint32_t crowd);
 

@@ -60,9 +60,8 @@ void RagdollController::Awake() {
   pinWeight_ = ClampWeight(pinWeight_, "pinWeight", gameObject());
   muscleWeight_ = ClampWeight(muscleWeight_, "muscleWeight", gameObject());
   limp_ = pinWeight_ < kLimpPin;
-  static uint32_t nextCrowd = 0;
-  crowd_ = ++nextCrowd;
-  if (crowd_ == 0) crowd_ = ++nextCrowd;  // 0 is no crowd
+  static uint32_t lastCrowd = 0;  // crowd ids are only compared: unique per ragdoll is enough
+  crowd_ = ++lastCrowd;
   behaviours_.clear();
   for (const auto& c : gameObject().components())
     if (auto* b = dynamic_cast<RagdollBehaviour*>(c.get())) behaviours_.emplace_back(b);
@@ -163,7 +162,7 @@ void RagdollController::GoDormant() {
     const Transform& t = limb->transform();
     d.blendOffset = t.position() - target->position();
     d.blendTurn = t.rotation() * Quaternion::Inverse(target->rotation());
-    // Standing again later, the limbs share their crowd anew.
+    // A dormant body stands: other standing bodies pass through it, fallen ones meet it.
     limb->SetCrowd(crowd_);
     d.poseVelocity = Vector3{};
     limb->SetKinematic(true);
