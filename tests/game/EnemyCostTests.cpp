@@ -142,22 +142,24 @@ TEST_F(EnemyCostTest, ABlastPushOnADormantLimbWakesTheBodyAndLands) {
 }
 
 TEST_F(EnemyCostTest, LimbsDoNotJumpWhenTheEnemyGoesDormantOrWakes) {
-  enemy->physicalDistance = 1e6f;  // physical while it threatens
-  Frames(10);
+  // Threatening and physical, the limbs hang a little off the animated pose.
+  enemy->physicalDistance = 1e6f;
   enemy->SetState(EnemyState::Threat);
-  Frames(10);
+  Frames(20);
   ASSERT_TRUE(Physical());
-  // The arms swing up into the threat pose, lagging a little behind it.
-  const float whilePhysical = LargestFrameJump(60);
-  ASSERT_TRUE(FramesUntil([&] { return enemy->state == EnemyState::Idle; }, 120));
-  const float goingDormant = LargestFrameJump(30);
-  EXPECT_TRUE(Dormant());
-  enemy->SetState(EnemyState::Threat);  // standing but not idle: physical again
-  const float waking = LargestFrameJump(10);
-  EXPECT_TRUE(Physical());
-  const float tolerance = std::max(0.02f, 1.5f * whilePhysical);
-  EXPECT_LT(goingDormant, tolerance);
-  EXPECT_LT(waking, tolerance);
+  float hanging = 0;
+  for (const auto& m : ragdoll->muscles)
+    hanging = std::max(hanging, (m.limb->transform().position() - m.target->position()).magnitude());
+  ASSERT_GT(hanging, 0.01f) << "an offset a jump would show";
+
+  enemy->physicalDistance = 0;  // the player is out of range: dormant from the next step
+  const float goingDormant = LargestFrameJump(20);
+  ASSERT_TRUE(Dormant());
+  enemy->physicalDistance = 1e6f;  // and in range again
+  const float waking = LargestFrameJump(20);
+  ASSERT_TRUE(Physical());
+  EXPECT_LT(goingDormant, 0.3f * hanging) << "the limbs glide onto the pose";
+  EXPECT_LT(waking, 0.3f * hanging) << "the limbs start from where they are";
 }
 
 // The joints of a standing enemy get few solver iterations; hard pushes on single limbs must
