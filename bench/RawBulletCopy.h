@@ -142,8 +142,10 @@ class RawWorld {
   /// A copy of a game body with its colliders (one shape, or a compound about their volume
   /// centre) at its pose, filtered by their layers. Dynamic: its mass, its drag over steps
   /// of step seconds, never asleep (the game drives it every step); kinematic: a kinematic
-  /// body that stays where it is. Gravity is the world's: set a body's own after this.
-  btRigidBody* AddCopyOf(const engine::Rigidbody& rb, float step) {
+  /// body that stays where it is. asDynamic copies a body that is kinematic for the moment
+  /// (a dormant ragdoll limb) as the dynamic body it stands in for. Gravity is the world's:
+  /// set a body's own after this.
+  btRigidBody* AddCopyOf(const engine::Rigidbody& rb, float step, bool asDynamic = false) {
     std::vector<engine::Collider*> colliders;
     rb.gameObject().GetComponentsInChildren(colliders);
     btTransform objectPose = PoseOf(rb.transform());
@@ -184,7 +186,7 @@ class RawWorld {
       shape = compound.get();
       shapes_.push_back(std::move(compound));
     }
-    bool dynamic = !rb.isKinematic();
+    bool dynamic = asDynamic || !rb.isKinematic();
     float mass = dynamic ? rb.mass() : 0;
     btVector3 inertia(0, 0, 0);
     if (dynamic) shape->calculateLocalInertia(mass, inertia);

@@ -50,13 +50,19 @@ engine::Routine EnemyRagdoll::PushOverSteps(engine::Ref<engine::Rigidbody> targe
   }
 }
 
+void EnemyRagdoll::WakeForHit() {
+  if (packages::RagdollController* ragdoll = ragdollController.get()) ragdoll->Disturb();
+}
+
 void EnemyRagdoll::GetHit(EnemyBodyPart* bodyPart, Vector3 direction, float damage, float explosionForce) {
+  WakeForHit();
   Enemy::GetHit(bodyPart, direction, damage, explosionForce);
   // Corpses are pushed too, so shooting a dead enemy still moves it.
   if (bodyPart) AddContiniousForce(bodyPart->Rigidbody(), PushOf(direction, explosionForce));
 }
 
 void EnemyRagdoll::GetHitAllBody(float damage, Vector3 direction, float explosionForce) {
+  WakeForHit();
   Enemy::GetHitAllBody(damage, direction, explosionForce);
   const Vector3 push = PushOf(direction, explosionForce);
   for (const auto& part : pelvisParts)
@@ -64,8 +70,21 @@ void EnemyRagdoll::GetHitAllBody(float damage, Vector3 direction, float explosio
 }
 
 void EnemyRagdoll::FixedUpdate() {
+  // A dormant limb is kinematic: the lift would count as a push and wake it.
+  if (UpdateDormancy()) return;
+  // A steady lift on a body at rest asleep leaves it at rest: it is not woken for it.
   for (const auto& body : liftedBodies_)
-    if (engine::Rigidbody* b = body.get()) b->AddForce(Vector3::up() * kLimbLift, engine::ForceMode::Acceleration);
+    if (engine::Rigidbody* b = body.get(); b && !b->IsSleeping())
+      b->AddForce(Vector3::up() * kLimbLift, engine::ForceMode::Acceleration);
+}
+
+bool EnemyRagdoll::UpdateDormancy() {
+  packages::RagdollController* ragdoll = ragdollController.get();
+  if (!ragdoll) return false;
+  const bool standing =
+      state != EnemyState::Fall && state != EnemyState::StandUp && state != EnemyState::Die && !ragdoll->isLimp();
+  ragdoll->SetDormant(standing && (state == EnemyState::Idle || DistanceToPlayer() > physicalDistance));
+  return ragdoll->isDormant();
 }
 
 void EnemyRagdoll::InitBodyParts() {

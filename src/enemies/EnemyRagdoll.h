@@ -6,7 +6,14 @@
 //
 // Needs at least one Head and one Pelvis body part, each on a limb with a rigid body; the
 // limbs float a little (an upward 7 m/s² against gravity, every physics step, dead or alive;
-// once per limb however many parts it carries).
+// once per limb however many parts it carries; a limb at rest asleep is left so).
+//
+// An enemy costs what it does: one that stands farther than physicalDistance from the
+// player, or stands idle, and that nothing has hit or pushed for the last two seconds, is
+// dormant: its limbs follow the animation kinematically (RagdollController::SetDormant).
+// It is fully physical again as soon as the player comes within physicalDistance, a hit
+// lands, or anything pushes or runs into a limb; fallen, standing-up and dead enemies are
+// always physical.
 #pragma once
 
 #include <vector>
@@ -26,11 +33,13 @@ class EnemyRagdoll : public Enemy {
   engine::Ref<packages::RagdollController> ragdollController;
   /// Whether the root has already been moved under the body during the current fall.
   bool fallPositionUpdate = false;
+  /// m from the player beyond which a standing, undisturbed enemy is dormant (see above).
+  float physicalDistance = 15;
 
   template <class F>
   static void DeclareFields(F& f) {
     Enemy::DeclareFields(f);
-    f.Field("ragdollController", &EnemyRagdoll::ragdollController);
+    f.Field("ragdollController", &EnemyRagdoll::ragdollController).Field("physicalDistance", &EnemyRagdoll::physicalDistance);
   }
 
   /// Weight while lying and when dead (pin; the muscles get 0.1 more).
@@ -80,6 +89,10 @@ class EnemyRagdoll : public Enemy {
  private:
   std::vector<engine::Ref<engine::Rigidbody>> liftedBodies_;  // the parts' bodies, each once
   engine::Routine PushOverSteps(engine::Ref<engine::Rigidbody> target, engine::Vector3 force);
+  /// Dormant or physical, for this step (see the cost rule above). True when dormant.
+  bool UpdateDormancy();
+  /// A hit wakes a dormant body before its push lands.
+  void WakeForHit();
   void MoveRootUnderBody();
   void PlaceRootKeepingLimbs(engine::Vector3 position, engine::Quaternion rotation);
   /// The mean position of the pelvis parts; false without one.

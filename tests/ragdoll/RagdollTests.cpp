@@ -291,4 +291,75 @@ TEST(Ragdoll, MissingLimbsAndTargetsAreSkipped) {
   EXPECT_NEAR(r.pelvis->transform().position().y, kPelvis.position.y, 0.1f);
 }
 
+// Two ragdolls standing in one spot: standing, their limbs pass through each other; once one
+// goes limp, its limbs meet the other's again.
+TEST(Ragdoll, StandingRagdollsIgnoreEachOthersLimbsButAFallenOneMeetsThem) {
+  World world;
+  Ragdoll a(world, 0.8f, 0.9f), b(world, 0.8f, 0.9f);
+  auto touchedByOther = [](const Ragdoll& self, const Ragdoll& other) {
+    for (const auto& body : self.behaviour->hitBodies)
+      for (const auto& m : other.controller->muscles)
+        if (body && body == m.limb) return true;
+    return false;
+  };
+  a.Steps(60);
+  EXPECT_FALSE(touchedByOther(a, b));
+  EXPECT_FALSE(touchedByOther(b, a));
+  EXPECT_NEAR(a.HeadHeight(), kHead.position.y, 0.1f) << "not pushed out of each other";
+  EXPECT_NEAR(b.HeadHeight(), kHead.position.y, 0.1f);
+  EXPECT_EQ(a.headJoint->solverIterations(), RagdollController::kStandingIterations);
+
+  b.controller->SetPinWeight(0.05f);
+  b.controller->SetMuscleWeight(0);
+  a.Steps(60);
+  EXPECT_TRUE(touchedByOther(b, a) || touchedByOther(a, b));
+  EXPECT_EQ(b.headJoint->solverIterations(), 0) << "a limp body gets the world's iterations";
+}
+
+// Dormant: the limbs sit on the pose, kinematic and asleep; awake again, they carry on from
+// there without a jump.
+TEST(Ragdoll, ADormantRagdollFollowsThePoseKinematicallyAndWakesWhereItIs) {
+  World world;
+  Ragdoll r(world, 0.8f, 0.9f);
+  r.Steps(20);
+  const Vector3 sagging = r.head->transform().position();
+  r.controller->SetDormant(true);
+  EXPECT_TRUE(r.head->isKinematic());
+  EXPECT_TRUE(r.head->IsSleeping());
+  r.Steps(1);
+  EXPECT_LT((r.head->transform().position() - sagging).magnitude(), 0.01f) << "it glides onto the pose";
+  r.Steps(20);
+  EXPECT_FALSE(r.headJoint->isActive());
+  for (int i = 0; i < 25; ++i) {  // the pose walks 1 m/s along x
+    r.animRoot->Translate({0.02f, 0, 0});
+    r.Steps(1);
+  }
+  for (size_t i = 0; i < r.targets.size(); ++i)
+    EXPECT_LT((r.controller->muscles[i].limb->transform().position() - r.targets[i]->position()).magnitude(), 1e-4f);
+
+  r.controller->SetDormant(false);
+  EXPECT_FALSE(r.head->isKinematic());
+  EXPECT_NEAR(r.pelvis->velocity().x, 1.0f, 0.05f) << "moving on with the pose";
+  const Vector3 before = r.pelvis->transform().position();
+  r.animRoot->Translate({0.02f, 0, 0});
+  r.Steps(1);
+  EXPECT_LT((r.pelvis->transform().position() - before).magnitude(), 0.04f);
+  EXPECT_TRUE(r.headJoint->isActive());
+}
+
+TEST(Ragdoll, ADisturbedRagdollWakesAndStaysAwakeForAWhile) {
+  World world;
+  Ragdoll r(world, 0.8f, 0.9f);
+  r.Steps(5);
+  r.controller->SetDormant(true);
+  r.spine->AddForce({0, 0, 2}, ForceMode::VelocityChange);  // a push reaches a kinematic limb
+  EXPECT_FALSE(r.controller->isDormant());
+  EXPECT_NEAR(r.spine->velocity().z, 2, 0.2f);
+  r.controller->SetDormant(true);
+  EXPECT_FALSE(r.controller->isDormant()) << "not within two seconds of the push";
+  r.Steps(static_cast<int>(RagdollController::kDisturbedSeconds / 0.02f) + 1);
+  r.controller->SetDormant(true);
+  EXPECT_TRUE(r.controller->isDormant());
+}
+
 }  // namespace

@@ -24,6 +24,8 @@ constexpr float kDriveFrequency = 12.0f;
 // Share of a limit overshoot corrected per step. Bullet's 0.2 lets a swinging limb sink far
 // past its stop; most of it back in one step is still free of jitter.
 constexpr float kStopErp = 0.8f;
+// Bullet's own iteration count, which the engine's world keeps.
+constexpr int kWorldSolverIterations = 10;
 
 btTransform FrameFromAxes(Vector3 anchor, Vector3 axis, Vector3 swingAxis) {
   btVector3 x = ToBt(axis);
@@ -232,6 +234,7 @@ struct CharacterJoint::Solver final : EngineSystem {
   void Drive(CharacterJoint& j, Built& st) {
     ApplyLimits(j, st);
     btGeneric6DofSpring2Constraint& c = *st.constraint;
+    c.setOverrideNumSolverIterations(j.solverIterations_ > 0 ? j.solverIterations_ : -1);
     const btRigidBody& parentBody = *st.parentRecord->rigid();
     const btRigidBody& limbBody = *st.limbRecord->rigid();
     // The drive: a spring per angular axis towards the target's euler angles (the same
@@ -283,6 +286,10 @@ struct CharacterJoint::Solver final : EngineSystem {
 void CharacterJoint::Built::BodyLeaving(BodyRecord&) { joint->solver_->Detach(*this); }
 
 CharacterJoint::CharacterJoint() = default;
+
+void CharacterJoint::SetSolverIterations(int iterations) {
+  solverIterations_ = std::clamp(iterations, 0, kWorldSolverIterations);
+}
 
 Vector3 CharacterJoint::angles() const {
   if (anglesPending_) Solver::MeasureAngles(*this);

@@ -58,6 +58,12 @@ class CharacterJoint : public Component {
   /// can hold stably. Negative values count as 0.
   void SetDrive(float strength) { drive_ = strength > 0 ? strength : 0; }
   float drive() const { return drive_; }
+  /// Solver iterations spent on this joint each step, 1..the world's (10); 0, the default,
+  /// takes the world's. A joint held by a strong drive (a standing ragdoll's) keeps its
+  /// limits with a few; a limp one tumbling freely needs the world's. Out-of-range values
+  /// are clamped.
+  void SetSolverIterations(int iterations);
+  int solverIterations() const { return solverIterations_; }
 
   // --- state ---
   /// Twist, swing1 and swing2 angles of the limb away from the rest pose, degrees, as of the
@@ -89,6 +95,7 @@ class CharacterJoint : public Component {
 
   Quaternion targetRotation_ = Quaternion::identity();
   float drive_ = 0;
+  int solverIterations_ = 0;
   // Measured on first read after a step: most steps nobody asks.
   mutable Vector3 angles_{};
   mutable bool anglesPending_ = false;  // angles_ is still to be measured from the poses after the step

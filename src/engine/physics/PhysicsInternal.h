@@ -81,6 +81,7 @@ struct BodyRecord {
   btTransform comOffset = btTransform::getIdentity();     // object frame -> simulated frame
   btTransform comOffsetInv = btTransform::getIdentity();
   bool dynamic = false;  // Rigid and not kinematic, as built
+  uint32_t crowd = 0;    // Rigid: Rigidbody::crowd(), kept current
   bool dirty = false;
   bool inWorld = false;
   int depth = 0;         // Rigid: hierarchy depth, parents write their pose first
@@ -105,9 +106,14 @@ inline BodyRecord* RecordOf(const btCollisionObject* o) {
   return o ? static_cast<BodyRecord*>(o->getUserPointer()) : nullptr;
 }
 
+/// Bodies of two different non-zero crowds (Rigidbody::SetCrowd) do not touch.
+inline bool CrowdsApart(const BodyRecord* a, const BodyRecord* b) {
+  return a && b && a->crowd && b->crowd && a->crowd != b->crowd;
+}
+
 /// Broadphase pair filter: layers (group/mask), then only pairs that can matter: at least
 /// one dynamic body, or a trigger with a body on either side; never a body against its own
-/// triggers.
+/// triggers, nor bodies of different crowds.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };

@@ -112,8 +112,27 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   Rigidbody* ownerB = b->kind == BodyKind::Rigid ? b->rigidbody : (b->kind == BodyKind::Trigger ? b->single->attached : nullptr);
   if (ownerA && ownerA == ownerB) return false;  // a body never touches its own triggers
   if (a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger) return ownerA || ownerB;
-  return a->dynamic || b->dynamic;
+  return (a->dynamic || b->dynamic) && !CrowdsApart(a, b);
 }
+
+namespace {
+
+// The pair filter keeps new pairs of different crowds out; pairs made before their bodies
+// joined crowds are dropped here, with their contact points, when their narrow phase is due.
+void CrowdNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (CrowdsApart(RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)),
+                  RecordOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)))) {
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
 
 // --- loose boxes -------------------------------------------------------------------------
 
@@ -163,6 +182,7 @@ PhysicsWorld::Impl::Impl(World& w)
     : world(w), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
   dynamics.setGravity(btVector3(0, -9.81f, 0));
   dynamics.getPairCache()->setOverlapFilterCallback(&pairFilter);
+  dispatcher.setNearCallback(&CrowdNearCallback);
   // Static colliders keep their box until we move them; only active objects are refreshed.
   dynamics.setForceUpdateAllAabbs(false);
   gCompoundChildShapePairCallback = &ChildShapesCollide;
@@ -243,6 +263,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.physics_ = this;
   BodyRecord* b = impl_->NewBody(BodyKind::Rigid);
   b->rigidbody = &rb;
+  b->crowd = rb.crowd();
   rb.body_ = b;
   impl_->MarkDirty(*b);
   // Colliders below now belong to this body (down to the next body, which FindOwner
@@ -277,6 +298,10 @@ void PhysicsWorld::BodyLayerChanged(Rigidbody& rb) {
 
 void PhysicsWorld::BodyParentChanged(Rigidbody& rb) {
   if (rb.body_) impl_->orderDirty = true;
+}
+
+void PhysicsWorld::BodyCrowdChanged(Rigidbody& rb) {
+  if (rb.body_) rb.body_->crowd = rb.crowd();
 }
 
 // --- registration ------------------------------------------------------------------------
@@ -577,6 +602,7 @@ void PhysicsWorld::Impl::BuildRigid(BodyRecord& b) {
   b.depth = Depth(t);
   t.hasChanged = false;
   AddToWorld(b);
+  if (!b.dynamic && rb.kinematicAsleep_) b.rigid()->forceActivationState(ISLAND_SLEEPING);
   for (ColliderRecord* trig : b.triggers)
     if (trig->body && !trig->body->dirty) MarkDirty(*trig->body);  // their flags follow the body's kind
 }
@@ -754,8 +780,8 @@ void PhysicsWorld::Impl::HandleMoved(const Watch& w) {
     dynamics.updateSingleAabb(&body);
     if (b.dynamic) {
       body.activate(true);  // its island (whatever rests on it) wakes with it
-    } else {
-      WakeAround(body, &oldMin, &oldMax);
+    } else if (body.isActive()) {
+      WakeAround(body, &oldMin, &oldMax);  // a sleeping stand-in wakes nothing (Rigidbody::Sleep)
     }
     return;
   }

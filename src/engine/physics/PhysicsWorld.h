@@ -69,6 +69,7 @@ class PhysicsWorld final : public EngineSystem {
   void BodySettingsChanged(Rigidbody& rb);
   void BodyLayerChanged(Rigidbody& rb);
   void BodyParentChanged(Rigidbody& rb);
+  void BodyCrowdChanged(Rigidbody& rb);
   /// rb's record in this world (built or not), nullptr when it is not registered here.
   physics_detail::BodyRecord* BodyOf(const Rigidbody& rb) const;
 

@@ -10,6 +10,17 @@ namespace engine {
 
 using namespace physics_detail;
 
+namespace {
+
+// A push wakes a sleeping body, but leaves an awake one's sleep clock alone: Bullet lets a
+// body sleep once it has moved slower than its thresholds for 2 s, and a steady small push
+// (a limp ragdoll's faint pin) must not keep a body at rest awake for ever.
+void WakeIfAsleep(btRigidBody& body) {
+  if (!body.isActive()) body.activate(true);
+}
+
+}  // namespace
+
 std::span<const EnumEntry<ForceMode>> EnumValueNames(ForceMode) {
   static constexpr std::array<EnumEntry<ForceMode>, 4> names{{{"Force", ForceMode::Force},
                                                                {"Acceleration", ForceMode::Acceleration},
@@ -48,6 +59,7 @@ void Rigidbody::SetUseGravity(bool use) {
 void Rigidbody::SetKinematic(bool kinematic) {
   if (kinematic == isKinematic_) return;
   isKinematic_ = kinematic;
+  kinematicAsleep_ = false;
   if (kinematic) velocity_ = angularVelocity_ = Vector3{};
   if (physics_ && body_) physics_->BodySettingsChanged(*this);
 }
@@ -68,15 +80,27 @@ Vector3 Rigidbody::velocity() const {
   return b->dynamic ? FromBt(b->rigid()->getLinearVelocity()) : Vector3{};
 }
 
+void Rigidbody::SetCrowd(uint32_t crowd) {
+  if (crowd == crowd_) return;
+  crowd_ = crowd;
+  if (physics_ && body_) physics_->BodyCrowdChanged(*this);
+}
+
+bool Rigidbody::AcceptsPush() {
+  if (!isKinematic_) return true;
+  if (auto* listener = dynamic_cast<KinematicPushListener*>(pushListener_.get())) listener->OnPushedWhileKinematic(*this);
+  return !isKinematic_;
+}
+
 void Rigidbody::SetVelocity(Vector3 v) {
-  if (isKinematic_) return;
+  if (!AcceptsPush()) return;
   BodyRecord* b = Built();
   if (!b) {
     velocity_ = v;
     return;
   }
   b->rigid()->setLinearVelocity(ToBt(v));
-  b->rigid()->activate(true);
+  WakeIfAsleep(*b->rigid());
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -86,14 +110,14 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
-  if (isKinematic_) return;
+  if (!AcceptsPush()) return;
   BodyRecord* b = Built();
   if (!b) {
     angularVelocity_ = w;
     return;
   }
   b->rigid()->setAngularVelocity(ToBt(w));
-  b->rigid()->activate(true);
+  WakeIfAsleep(*b->rigid());
 }
 
 Vector3 Rigidbody::centerOfMass() const {
@@ -109,17 +133,33 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 
 bool Rigidbody::IsSleeping() const {
   BodyRecord* b = Built();
-  return b && b->dynamic && !b->rigid()->isActive();
+  return b && !b->rigid()->isActive();
 }
 
 void Rigidbody::WakeUp() {
-  if (BodyRecord* b = Built(); b && b->dynamic) b->rigid()->activate(true);
+  BodyRecord* b = Built();
+  if (!b) return;
+  if (b->dynamic) {
+    b->rigid()->activate(true);
+  } else if (kinematicAsleep_) {
+    kinematicAsleep_ = false;
+    b->rigid()->forceActivationState(DISABLE_DEACTIVATION);
+  }
+}
+
+void Rigidbody::Sleep() {
+  if (isKinematic_) kinematicAsleep_ = true;
+  BodyRecord* b = Built();
+  if (!b) return;
+  b->rigid()->forceActivationState(ISLAND_SLEEPING);
 }
 
 // --- forces ------------------------------------------------------------------------------
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-  if (isKinematic_ || !std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) return;
+  if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) return;
+  if (isKinematic_ && force == Vector3{}) return;  // no push: nothing to wake for
+  if (!AcceptsPush()) return;
   BodyRecord* b = Built();
   if (!b || !b->dynamic) return;
   btRigidBody& body = *b->rigid();
@@ -138,7 +178,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
       body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
       break;
   }
-  body.activate(true);
+  WakeIfAsleep(body);
 }
 
 void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, ForceMode mode) {

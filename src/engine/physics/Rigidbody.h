@@ -12,10 +12,13 @@
 // world axes.
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <span>
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -32,6 +35,17 @@ struct BodyRecord;
 ///   VelocityChange m/s, at once, whatever the mass: velocity += v
 enum class ForceMode { Force = 0, Acceleration = 5, Impulse = 1, VelocityChange = 2 };
 std::span<const EnumEntry<ForceMode>> EnumValueNames(ForceMode);
+
+class Rigidbody;
+
+/// See Rigidbody::SetPushListener.
+class KinematicPushListener {
+ public:
+  virtual void OnPushedWhileKinematic(Rigidbody& body) = 0;
+
+ protected:
+  ~KinematicPushListener() = default;
+};
 
 class Rigidbody : public Component {
  public:
@@ -71,9 +85,37 @@ class Rigidbody : public Component {
   Vector3 worldCenterOfMass() const;
   /// Centre of mass in the object's frame (unscaled), m.
   Vector3 centerOfMass() const;
-  /// Resting bodies fall asleep; forces, velocity changes and teleports wake them.
+  /// Resting bodies fall asleep (slower than about 0.8 m/s and 1 rad/s for 2 s, with
+  /// whatever touches them or is joined to them); forces, velocity changes and teleports
+  /// wake a sleeping body, WakeUp also restarts an awake one's sleep clock. Kinematic
+  /// bodies sleep only when told to (Sleep).
   bool IsSleeping() const;
   void WakeUp();
+  /// Puts the body to sleep now. A dynamic body sleeps until something wakes it. A kinematic
+  /// body sleeps until WakeUp or until it becomes dynamic: code may still move it (its
+  /// broadphase box follows), but Bullet skips it in its per-step work and its moves wake
+  /// no sleeping body around it. For stand-ins moved along a smooth path every step (a
+  /// dormant ragdoll limb following its animation).
+  void Sleep();
+
+  /// Bodies of two different non-zero crowds never touch each other; 0 (the default) touches
+  /// whatever its layers allow. For characters packed in a crowd, whose limbs would only
+  /// jostle: each standing character's limbs share one crowd id, and a character that falls
+  /// goes back to 0. Parting takes effect in the next physics step, also for pairs already
+  /// touching; pairs kept apart meet again once the body next moves out of its broadphase
+  /// box (a few cm: a falling body does at once).
+  uint32_t crowd() const { return crowd_; }
+  void SetCrowd(uint32_t crowd);
+
+  /// The component told when a push (AddForce, AddExplosionForce, SetVelocity,
+  /// SetAngularVelocity) reaches this body while it is kinematic, before the push would be
+  /// dropped; it may make the body dynamic (SetKinematic(false)), and the push then lands.
+  /// One listener; a destroyed one is not called. null: none.
+  template <class T>
+    requires std::derived_from<T, Component> && std::derived_from<T, KinematicPushListener>
+  void SetPushListener(T* listener) {
+    pushListener_ = listener;
+  }
 
   // --- forces (ignored by kinematic, disabled and inactive bodies) ---
   /// Pushes the centre of mass (no torque). See ForceMode for the units.
@@ -114,6 +156,13 @@ class Rigidbody : public Component {
   bool freezeRotationX_ = false;
   bool freezeRotationY_ = false;
   bool freezeRotationZ_ = false;
+  bool kinematicAsleep_ = false;  // Sleep() on a kinematic body, kept across rebuilds
+  uint32_t crowd_ = 0;
+  Ref<Component> pushListener_;
+
+  /// Tells pushedWhileKinematic's listeners of a push while kinematic; true when the body is
+  /// dynamic afterwards (the push may land).
+  bool AcceptsPush();
 
   // Velocities while no body exists (disabled, inactive), applied when it is built.
   Vector3 velocity_{};

@@ -60,6 +60,8 @@ void RagdollController::Awake() {
   pinWeight_ = ClampWeight(pinWeight_, "pinWeight", gameObject());
   muscleWeight_ = ClampWeight(muscleWeight_, "muscleWeight", gameObject());
   limp_ = pinWeight_ < kLimpPin;
+  static uint32_t lastCrowd = 0;  // crowd ids are only compared: unique per ragdoll is enough
+  crowd_ = ++lastCrowd;
   behaviours_.clear();
   for (const auto& c : gameObject().components())
     if (auto* b = dynamic_cast<RagdollBehaviour*>(c.get())) behaviours_.emplace_back(b);
@@ -83,7 +85,9 @@ void RagdollController::Bind() {
     if (!probe) probe = limb->gameObject().AddComponent<RagdollLimb>();
     probe->controller = this;
     probe->muscleIndex = static_cast<int>(i);
+    limb->SetPushListener(probe);
   }
+  appliedCost_ = -1;  // new limbs get their crowd and iterations at the next step
 }
 
 void RagdollController::FixedUpdate() {
@@ -104,9 +108,102 @@ void RagdollController::FixedUpdate() {
 
   float dt = Time::fixedDeltaTime();
   if (!(dt > 0)) return;
+  if (dormant_) {
+    dormantSeconds_ += dt;
+    const float blend = std::max(0.0f, 1.0f - dormantSeconds_ / kDormantBlendSeconds);
+    for (size_t i = 0; i < muscles.size(); ++i) FollowPose(i, dt, blend);
+    return;
+  }
+  ApplyCost(pinWeight_ >= kStandingPin);
   // Most muscles keep full strength: their shares are worked out once per step.
   const Shares fullStrength{ShareOf(pinWeight_, dt), ShareOf(muscleWeight_, dt)};
   for (size_t i = 0; i < muscles.size(); ++i) DriveMuscle(i, dt, fullStrength);
+}
+
+void RagdollController::ApplyCost(bool standing) {
+  if (appliedCost_ == static_cast<int>(standing)) return;
+  appliedCost_ = static_cast<int>(standing);
+  for (const Drive& d : drives_) {
+    if (Rigidbody* limb = d.limb.get()) limb->SetCrowd(standing ? crowd_ : 0);
+    if (CharacterJoint* joint = d.joint.get()) joint->SetSolverIterations(standing ? kStandingIterations : 0);
+  }
+}
+
+void RagdollController::SetDormant(bool dormant) {
+  if (dormant == dormant_) return;
+  if (dormant && (Time::time() - disturbedAt_ < kDisturbedSeconds || !HoldsPose())) return;
+  if (dormant) {
+    GoDormant();
+  } else {
+    WakeLimbs();
+  }
+}
+
+bool RagdollController::HoldsPose() const {
+  for (const Muscle& m : muscles)
+    if (m.limb && pinWeight_ * m.pinStrength < kStandingPin) return false;
+  return true;
+}
+
+void RagdollController::Disturb() {
+  disturbedAt_ = Time::time();
+  if (dormant_) WakeLimbs();
+}
+
+void RagdollController::GoDormant() {
+  dormant_ = true;
+  dormantSeconds_ = 0;
+  if (drives_.size() != muscles.size()) Bind();
+  for (size_t i = 0; i < muscles.size(); ++i) {
+    Drive& d = drives_[i];
+    Transform* target = muscles[i].target.get();
+    Rigidbody* limb = muscles[i].limb.get();
+    if (!target || !limb) continue;
+    const Transform& t = limb->transform();
+    d.blendOffset = t.position() - target->position();
+    d.blendTurn = t.rotation() * Quaternion::Inverse(target->rotation());
+    // A dormant body stands: other standing bodies pass through it, fallen ones meet it.
+    limb->SetCrowd(crowd_);
+    d.poseVelocity = Vector3{};
+    limb->SetKinematic(true);
+    limb->Sleep();
+  }
+  appliedCost_ = -1;
+}
+
+void RagdollController::WakeLimbs() {
+  dormant_ = false;
+  for (size_t i = 0; i < muscles.size(); ++i) {
+    Rigidbody* limb = muscles[i].limb.get();
+    if (!limb) continue;
+    limb->SetKinematic(false);
+    // Moving on as the pose moved in the last step (the pin carries on from there).
+    limb->SetVelocity(drives_[i].poseVelocity);
+  }
+}
+
+void RagdollController::FollowPose(size_t index, float dt, float blend) {
+  const Muscle& m = muscles[index];
+  Drive& d = drives_[index];
+  Transform* target = m.target.get();
+  Rigidbody* limb = m.limb.get();
+  if (!target || !limb) {
+    d.hasLast = false;
+    return;
+  }
+  const Quaternion targetRot = target->rotation();
+  Vector3 position = target->position();
+  Quaternion rotation = targetRot;
+  if (blend > 0) {
+    position = position + d.blendOffset * blend;
+    rotation = Quaternion::Slerp(Quaternion::identity(), d.blendTurn, blend) * targetRot;
+  }
+  limb->transform().SetPositionAndRotation(position, rotation);
+  const Vector3 targetCom = target->position() + targetRot * limb->centerOfMass();
+  d.poseVelocity = d.hasLast ? (targetCom - d.lastTarget) / dt : Vector3{};
+  d.lastTarget = targetCom;
+  d.lastRotation = targetRot;
+  d.hasLast = true;
 }
 
 void RagdollController::DriveMuscle(size_t index, float dt, const Shares& fullStrength) {
@@ -114,7 +211,8 @@ void RagdollController::DriveMuscle(size_t index, float dt, const Shares& fullSt
   Drive& d = drives_[index];
   Transform* target = m.target.get();
   Rigidbody* limb = m.limb.get();
-  if (!target || !limb || !limb->isActiveAndEnabled()) {
+  // A limp limb at rest stays so: the faint pin would only keep it awake.
+  if (!target || !limb || !limb->isActiveAndEnabled() || (limp_ && limb->IsSleeping())) {
     d.hasLast = false;
     return;
   }
@@ -127,6 +225,8 @@ void RagdollController::DriveMuscle(size_t index, float dt, const Shares& fullSt
   d.lastRotation = targetRot;
   d.hasLast = true;
 
+  // A body held up never sleeps; a limp one may once it lies still.
+  if (!limp_) limb->WakeUp();
   float pinShare = m.pinStrength == 1 ? fullStrength.pin : ShareOf(pinWeight_ * m.pinStrength, dt);
   if (pinShare > 0) {
     Vector3 error = (targetCom - limb->worldCenterOfMass()) / dt + targetVelocity - limb->velocity();
@@ -141,11 +241,10 @@ void RagdollController::DriveMuscle(size_t index, float dt, const Shares& fullSt
     Quaternion parentRot = parentTarget ? parentTarget->rotation() : parentBody->transform().rotation();
     joint->SetTargetRotation(Quaternion::Inverse(parentRot) * targetRot);
     joint->SetDrive(muscle);
-  } else if (float share = m.muscleStrength == 1 ? fullStrength.muscle : ShareOf(muscle, dt); share > 0) {
+  } else if (float share = m.muscleStrength == 1 ? fullStrength.muscle : ShareOf(muscle, dt); share > 0 && !limp_) {
     Vector3 spin = limb->angularVelocity();
     Vector3 error = RotationVector(limb->transform().rotation(), targetRot) / dt + targetSpin - spin;
     limb->SetAngularVelocity(spin + error * share);
-    limb->WakeUp();
   }
 }
 
@@ -158,6 +257,8 @@ void RagdollController::LimbCollision(int muscleIndex, const Collision& collisio
   // Limbs brushing each other are the ragdoll's own business, not a hit.
   for (const Muscle& m : muscles)
     if (m.limb && m.limb.get() == collision.rigidbody) return;
+  // A dormant limb only meets moving bodies: something runs into the ragdoll.
+  if (dormant_) Disturb();
   MuscleCollision event{muscleIndex, &collision};
   for (size_t i = 0; i < behaviours_.size(); ++i)
     if (RagdollBehaviour* b = behaviours_[i].get(); b && b->isActiveAndEnabled()) b->OnMuscleCollision(event);

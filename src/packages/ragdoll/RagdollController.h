@@ -15,9 +15,18 @@
 //   muscle  the limb's CharacterJoint (connected to another muscle's limb) is driven towards
 //           the target's rotation relative to the parent target, with drive strength
 //           muscleWeight × muscleStrength; a limb with no joint (the root) gets the same
-//           share of its angular velocity error instead.
+//           share of its angular velocity error instead, unless the ragdoll is limp: a limp
+//           body has nothing to hold its root upright with, and a corpse whose pelvis kept
+//           turning upright would come to rest propped on its head.
 // The order of the list does not matter. A muscle whose target or limb is missing is
-// skipped; the rest keep working.
+// skipped; the rest keep working. A limp ragdoll's limb that has come to rest and fallen
+// asleep is left alone (the weak pin would only keep it awake).
+//
+// Cost: a ragdoll that stands (pin weight at least kStandingPin) does not touch the limbs of
+// other standing ragdolls (its limbs share a crowd, Rigidbody::SetCrowd), and its joints are
+// solved with kStandingIterations; a fallen or limp one touches everything and gets the
+// world's iterations. A dormant ragdoll (SetDormant) costs no solver work at all: its limbs
+// are kinematic, asleep, and placed on the animated pose each step.
 //
 // Behaviours: RagdollBehaviour components on this object (found at Awake) get OnReactivate
 // when pinWeight rises from limp (< 0.1) to active, and OnMuscleCollision when a limb starts
@@ -71,6 +80,25 @@ class RagdollController : public engine::Component {
   /// Pin weights below this count as limp.
   static constexpr float kLimpPin = 0.1f;
   bool isLimp() const { return limp_; }
+  /// Pin weights from this up count as standing (see Cost above).
+  static constexpr float kStandingPin = 0.5f;
+  /// Joint solver iterations of a standing ragdoll (the world's are 10).
+  static constexpr int kStandingIterations = 4;
+
+  /// Dormant: every limb is kinematic and asleep and is placed on the animated pose each
+  /// physics step (no joint rows, no contacts among the limbs, pin and muscle weights
+  /// unused). A limb that was elsewhere glides onto the pose over kDormantBlendSeconds, so
+  /// nothing jumps. Waking makes the limbs dynamic where they are, moving as the pose moves.
+  /// A request to go dormant is ignored within kDisturbedSeconds of a disturbance (Disturb),
+  /// and while some limb is pinned less than kStandingPin (pin weight × its pin strength):
+  /// such a limb does not follow the pose. Takes effect at once.
+  void SetDormant(bool dormant);
+  bool isDormant() const { return dormant_; }
+  /// Something hit or pushed the ragdoll: a dormant one wakes now, and none goes dormant for
+  /// the next kDisturbedSeconds. Called for the limbs' own contacts with bodies outside the
+  /// ragdoll and for pushes that reach a dormant limb.
+  void Disturb();
+  static constexpr float kDormantBlendSeconds = 0.25f, kDisturbedSeconds = 2;
 
   /// The behaviours found at Awake (destroyed ones read as null).
   const std::vector<engine::Ref<RagdollBehaviour>>& behaviours() const { return behaviours_; }
@@ -81,6 +109,8 @@ class RagdollController : public engine::Component {
 
   /// Called by RagdollLimb: limb muscleIndex got OnCollisionEnter.
   void LimbCollision(int muscleIndex, const engine::Collision& collision);
+  /// Called by RagdollLimb: a push reached a dormant limb.
+  void LimbPushed() { Disturb(); }
 
   void Awake() override;
   void FixedUpdate() override;
@@ -101,6 +131,11 @@ class RagdollController : public engine::Component {
     engine::Vector3 lastTarget;            // target centre of mass at the last step
     engine::Quaternion lastRotation;       // target rotation at the last step
     bool hasLast = false;
+    // Dormant: where the limb was against the pose when it went dormant, faded out over
+    // kDormantBlendSeconds (world offset, m, and rotation applied before the target's).
+    engine::Vector3 blendOffset;
+    engine::Quaternion blendTurn = engine::Quaternion::identity();
+    engine::Vector3 poseVelocity;  // of the target centre of mass in the last dormant step, m/s
   };
 
   void Bind();
@@ -109,10 +144,21 @@ class RagdollController : public engine::Component {
     float pin, muscle;
   };
   void DriveMuscle(size_t index, float dt, const Shares& fullStrength);
+  void FollowPose(size_t index, float dt, float blend);
+  bool HoldsPose() const;
+  void GoDormant();
+  void WakeLimbs();
+  /// The crowd and joint iterations of the limbs, for standing or not.
+  void ApplyCost(bool standing);
 
   float pinWeight_ = 1;
   float muscleWeight_ = 1;
   bool limp_ = false;
+  bool dormant_ = false;
+  float dormantSeconds_ = 0;    // since going dormant
+  float disturbedAt_ = -1e9f;   // Time::time() of the last disturbance
+  int appliedCost_ = -1;        // standing (1) or not (0) as last applied to the limbs; -1: never
+  uint32_t crowd_ = 0;          // this ragdoll's crowd id, unique in the process
   std::vector<Drive> drives_;
   std::vector<engine::Ref<RagdollBehaviour>> behaviours_;
 };

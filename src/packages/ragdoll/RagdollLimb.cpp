@@ -8,4 +8,9 @@ void RagdollLimb::OnCollisionEnter(const engine::Collision& collision) {
   if (RagdollController* c = controller.get()) c->LimbCollision(muscleIndex, collision);
 }
 
+void RagdollLimb::OnPushedWhileKinematic(engine::Rigidbody&) {
+  // Only a dormant ragdoll's limbs are kinematic; waking makes them take the push.
+  if (RagdollController* c = controller.get(); c && c->isDormant()) c->LimbPushed();
+}
+
 }  // namespace packages
