@@ -1,5 +1,6 @@
 #include "game/SceneDataCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "common/ProjectSettings.h"
 #include "common/Waypoint.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Suggest.h"
 #include "engine/core/Transform.h"
 #include "game/GameManager.h"
 #include "level/GameLevel.h"
@@ -43,6 +45,7 @@ class SceneChecker {
     CountSingleton<PrefabManager>(o, path, "PrefabManager");
     CountSingleton<AudioManager>(o, path, "AudioManager");
     if (auto* gm = o.GetComponent<GameManager>()) CheckLevelList(*gm, path);
+    if (o.GetComponent<GameLevel>()) CheckLevelGroups(o, path);
     if (auto* w = o.GetComponent<Waypoint>()) CheckWaypoint(*w, path);
     for (engine::Transform* child : o.transform().children()) Walk(child->gameObject(), path);
   }
@@ -67,6 +70,37 @@ class SceneChecker {
       if (name.empty()) Add(path, entry + " has no scene name");
       else if (!sceneExists_(name)) Add(path, entry + " names scene \"" + name + "\", which does not exist");
     }
+  }
+
+  // The level finds its parts by these names: a misspelt group would leave it empty.
+  void CheckLevelGroups(const engine::GameObject& level, const std::string& path) {
+    static const std::vector<std::string_view> kGroups{"Platforms", "Waypoints", "Enemies", "Effects", "Coins"};
+    const engine::Transform* core = level.transform().Find("LevelCore");
+    if (!core) {
+      Add(path, "GameLevel has no \"LevelCore\" child" + engine::DidYouMean(FirstChildName(level), {"LevelCore"}) +
+                    ": nothing to play");
+      return;
+    }
+    // Other children are the designer's own groups (a boss's stops); one named like a group
+    // the level reads is a typo that would leave that group empty.
+    for (const engine::Transform* group : core->children()) {
+      const std::string& name = group->gameObject().name;
+      if (std::find(kGroups.begin(), kGroups.end(), name) != kGroups.end()) continue;
+      if (const std::string hint = engine::DidYouMean(name, kGroups); !hint.empty())
+        Add(path + "/LevelCore/" + name, "LevelCore group \"" + name + "\" is not read by the level" + hint);
+    }
+    const engine::Transform* route = core->Find("Waypoints");
+    size_t points = 0;
+    for (const engine::Transform* t : route ? route->children() : std::vector<engine::Transform*>{})
+      points += t->gameObject().GetComponent<Waypoint>() != nullptr;
+    if (points < 2)
+      Add(path + "/LevelCore", "the route has " + std::to_string(points) +
+                                   " waypoints under LevelCore/Waypoints: a level needs a start and an end");
+  }
+
+  static std::string FirstChildName(const engine::GameObject& o) {
+    const auto& children = o.transform().children();
+    return children.empty() ? std::string() : children.front()->gameObject().name;
   }
 
   void CheckWaypoint(const Waypoint& w, const std::string& path) {

@@ -21,7 +21,9 @@ namespace game {
 /// - a game manager's timeSpeed outside 0-100;
 /// - a game manager's level list that is empty, or an entry whose scene name is empty or
 ///   for which sceneExists is false;
-/// - a waypoint whose wait, or custom speed or time, is not a finite number in range.
+/// - a waypoint whose wait, or custom speed or time, is not a finite number in range;
+/// - a game level without its LevelCore, with a LevelCore child named almost like a group
+///   the level reads (a misspelt "WayPoints"), or with fewer than two waypoints.
 /// file is the scene's display name ("scenes/X.json").
 void CheckSceneData(const std::vector<engine::GameObject*>& roots, const std::string& file,
                     const std::function<bool(const std::string&)>& sceneExists, engine::LoadErrors& problems);

@@ -185,6 +185,9 @@ TEST(Binary, ValidateReportsScenesThatCouldNeverEnd) {
        "scenes/Level01.json: /Level: a second GameLevel (the first is on /Again)"},
       {"scenes/Level05.json", R"("wayPointType": "Run", "waitTime": 0.5})", R"("wayPointType": "Run", "waitTime": 1e9})",
        "Waypoint waitTime 1e+09 s must be 0-3600"},
+      {"scenes/Level04.json", R"("name": "Waypoints",)", R"("name": "WayPoints",)",
+       "scenes/Level04.json: /Level/LevelCore/WayPoints: LevelCore group \"WayPoints\" is not read by the level (did "
+       "you mean \"Waypoints\"?)"},
   });
 }
 
