@@ -30,12 +30,7 @@ class EnemyCostTest : public game_testing::ShippedEnemyTest {
  protected:
   void SetUp() override {
     ShippedEnemyTest::SetUp();
-    GameObject* o = SpawnShipped("enemies/Ragdoll");
-    ASSERT_NE(o, nullptr);
-    enemy = o->GetComponent<EnemyRagdoll>();
-    ASSERT_NE(enemy, nullptr);
-    ragdoll = enemy->ragdollController.get();
-    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SpawnRagdollEnemy(enemy, ragdoll));
     player = world().FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     for (const auto& m : ragdoll->muscles) {

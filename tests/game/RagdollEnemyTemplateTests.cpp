@@ -31,12 +31,7 @@ class RagdollEnemyTemplateTest : public game_testing::ShippedEnemyTest {
  protected:
   void SetUp() override {
     ShippedEnemyTest::SetUp();
-    GameObject* o = SpawnShipped("enemies/Ragdoll");
-    ASSERT_NE(o, nullptr);
-    enemy = o->GetComponent<EnemyRagdoll>();
-    ASSERT_NE(enemy, nullptr);
-    ragdoll = enemy->ragdollController.get();
-    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SpawnRagdollEnemy(enemy, ragdoll));
   }
 
   Transform& Limb(const char* name) { return *enemy->transform().Find(std::string("Ragdoll/") + name); }

@@ -12,6 +12,7 @@
 #include "LevelBuilder.h"
 #include "ShippedData.h"
 #include "common/TagManager.h"
+#include "enemies/EnemyRagdoll.h"
 #include "engine/physics/BoxCollider.h"
 
 namespace game_testing {
@@ -37,6 +38,16 @@ class ShippedEnemyTest : public GameTest {
     level.Live();
     Frames(1);
     return o;
+  }
+  /// Spawns the shipped ragdoll enemy into enemy and its ragdoll into ragdoll; a failure
+  /// when either is missing (check HasFatalFailure or use ASSERT_NO_FATAL_FAILURE).
+  void SpawnRagdollEnemy(game::EnemyRagdoll*& enemy, packages::RagdollController*& ragdoll) {
+    engine::GameObject* o = SpawnShipped("enemies/Ragdoll");
+    ASSERT_NE(o, nullptr);
+    enemy = o->GetComponent<game::EnemyRagdoll>();
+    ASSERT_NE(enemy, nullptr);
+    ragdoll = enemy->ragdollController.get();
+    ASSERT_NE(ragdoll, nullptr);
   }
   void TearDown() override {
     data_.reset();
