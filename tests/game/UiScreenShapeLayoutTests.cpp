@@ -25,13 +25,13 @@ using namespace game;
 using engine::GameObject;
 using engine::ScreenRect;
 
-struct Aspect {
+struct ScreenShape {
   const char* name;
   int width, height;
   ScreenRect safeArea;
 };
 
-const Aspect kAspects[] = {
+const ScreenShape kScreenShapes[] = {
     {"portrait 9:16", 1080, 1920, {0, 0, 1080, 1920}},
     {"tall notched 9:19.5", 1170, 2532, {0, 102, 1170, 2532 - 102 - 141}},
     {"landscape 16:9", 1920, 1080, {0, 0, 1920, 1080}},
@@ -62,7 +62,7 @@ std::string Describe(const ScreenRect& r) {
          std::to_string(int(r.height));
 }
 
-class UiAspectLayoutTest : public game_testing::GameTest {
+class UiScreenShapeLayoutTest : public game_testing::GameTest {
  protected:
   void TearDown() override {
     engine::Screen::SetSize(540, 960);
@@ -70,9 +70,9 @@ class UiAspectLayoutTest : public game_testing::GameTest {
     GameTest::TearDown();
   }
 
-  UIController& MakeUi(const Aspect& aspect, game_testing::ShippedData& data) {
-    engine::Screen::SetSize(aspect.width, aspect.height);
-    engine::Screen::SetSafeArea(aspect.safeArea);
+  UIController& MakeUi(const ScreenShape& shape, game_testing::ShippedData& data) {
+    engine::Screen::SetSize(shape.width, shape.height);
+    engine::Screen::SetSafeArea(shape.safeArea);
     GameObject* uiTemplate = data.Template("ui/GameUI");
     EXPECT_NE(uiTemplate, nullptr);
     auto* controller = world().Instantiate(*uiTemplate)->GetComponent<UIController>();
@@ -104,13 +104,13 @@ class UiAspectLayoutTest : public game_testing::GameTest {
     return rect;
   }
 
-  static void ExpectBlocksApart(const GameObject& screen, const Aspect& aspect) {
+  static void ExpectBlocksApart(const GameObject& screen, const ScreenShape& shape) {
     std::vector<std::pair<std::string, ScreenRect>> blocks;
     for (const engine::Transform* child : screen.transform().children())
       if (auto rect = BlockRect(child->gameObject())) blocks.push_back({child->gameObject().name, *rect});
     ASSERT_GE(blocks.size(), 2u) << screen.name;
     for (size_t i = 0; i < blocks.size(); ++i) {
-      EXPECT_TRUE(Inside(blocks[i].second, aspect.safeArea))
+      EXPECT_TRUE(Inside(blocks[i].second, shape.safeArea))
           << screen.name << "/" << blocks[i].first << " " << Describe(blocks[i].second) << " leaves the safe area";
       for (size_t j = i + 1; j < blocks.size(); ++j)
         EXPECT_FALSE(Overlap(blocks[i].second, blocks[j].second))
@@ -120,31 +120,31 @@ class UiAspectLayoutTest : public game_testing::GameTest {
   }
 };
 
-TEST_F(UiAspectLayoutTest, EveryScreensBlocksStayInTheSafeAreaAndApartAtThreeAspectRatios) {
-  for (const Aspect& aspect : kAspects) {
-    SCOPED_TRACE(aspect.name);
+TEST_F(UiScreenShapeLayoutTest, EveryScreensBlocksStayInTheSafeAreaAndApartAtThreeScreenShapes) {
+  for (const ScreenShape& shape : kScreenShapes) {
+    SCOPED_TRACE(shape.name);
     game_testing::ShippedData data(world());
-    UIController& ui = MakeUi(aspect, data);
+    UIController& ui = MakeUi(shape, data);
     for (UIScreenType type : {UIScreenType::Start, UIScreenType::Game, UIScreenType::Win, UIScreenType::Loose}) {
       ui.ShowScreen(type);
       Frames(2);
-      ExpectBlocksApart(ui.screens[static_cast<size_t>(type)]->gameObject(), aspect);
+      ExpectBlocksApart(ui.screens[static_cast<size_t>(type)]->gameObject(), shape);
     }
     engine::Destroy(&ui.gameObject());
     Frames(1);
   }
 }
 
-TEST_F(UiAspectLayoutTest, TheStartButtonKeepsClearOfTheHeroAndMessagesSitUnderTheBarInTheUpperHalf) {
-  for (const Aspect& aspect : kAspects) {
-    SCOPED_TRACE(aspect.name);
+TEST_F(UiScreenShapeLayoutTest, TheStartButtonKeepsClearOfTheHeroAndMessagesSitUnderTheBarInTheUpperHalf) {
+  for (const ScreenShape& shape : kScreenShapes) {
+    SCOPED_TRACE(shape.name);
     game_testing::ShippedData data(world());
-    UIController& ui = MakeUi(aspect, data);
+    UIController& ui = MakeUi(shape, data);
     ui.ShowScreen(UIScreenType::Start);
     Frames(2);
     // The chase camera puts the hero in the middle fifth of the width, a quarter to a half
     // of the height up.
-    const float w = static_cast<float>(aspect.width), h = static_cast<float>(aspect.height);
+    const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
     const ScreenRect hero{0.4f * w, 0.25f * h, 0.2f * w, 0.25f * h};
     const ScreenRect start = engine::UiLayout::Of(ui.screenStart->buttonStart->gameObject()).rect;
     EXPECT_FALSE(Overlap(start, hero)) << "start button " << Describe(start);
