@@ -28,6 +28,7 @@ using engine::GameObject;
 using engine::Quaternion;
 using engine::Vector3;
 using game_testing::RecordingTrigger;
+using game_testing::ExpectNear;
 
 /// Animator triggers of the boss, by the name each EnemyBigBossAnimation sets.
 constexpr const char* kTriggers[] = {"Walk",  "Idle",     "AttackHorizontal", "AttackVertical", "AttackVerticalSlow",
@@ -141,12 +142,6 @@ class BossTest : public game_testing::GameTest {
   std::vector<EnemyBigBossWaypoint*> stops_;
   engine::Ref<engine::Animator> animator_;
 };
-
-void ExpectNear(Vector3 a, Vector3 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f);
-  EXPECT_NEAR(a.y, b.y, 1e-4f);
-  EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 TEST_F(BossTest, ABossNeverActivatedStandsAtItsFirstStopAndPlaysNothing) {
   EnemyBigBoss& boss = Make({{{1, 0, 2}, 1, 0, EnemyBigBossAnimation::None, 90}, {{10, 0, 2}}});

@@ -21,6 +21,7 @@ namespace {
 using namespace game;
 using engine::GameObject;
 using engine::Vector3;
+using game_testing::ExpectNear;
 
 /// An enemy that remembers every whole-body hit it takes.
 class ThrownEnemy : public Enemy {
@@ -78,12 +79,6 @@ class EnemyExplosionTest : public game_testing::GameTest {
   std::vector<std::string> errors_;
   int sink_ = 0;
 };
-
-void ExpectNear(Vector3 a, Vector3 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f);
-  EXPECT_NEAR(a.y, b.y, 1e-4f);
-  EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 TEST_F(EnemyExplosionTest, EnemiesAreThrownTowardsTheCentreBentByTheExtraDirectionAndKilled) {
   blast_->additionalDirection = {0, 2, 0};

@@ -19,6 +19,7 @@
 #include "engine/audio/RegisterAudio.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Vector3.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/RegisterUi.h"
 #include "packages/analytics/Analytics.h"
@@ -86,6 +87,13 @@ inline std::shared_ptr<engine::AnimatorController> TriggerOnlyController(const s
     controller->parameters.push_back(p);
   }
   return controller;
+}
+
+/// Expects two positions to agree to a tenth of a millimetre on every axis.
+inline void ExpectNear(engine::Vector3 a, engine::Vector3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
 }  // namespace game_testing

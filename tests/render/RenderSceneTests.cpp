@@ -16,7 +16,7 @@ namespace {
 
 using namespace engine;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrameStep = 1.0 / 60.0;
 
 template <class T>
 T* Add(World& world, const char* name) {
@@ -87,7 +87,7 @@ TEST(RenderSceneTest, RenderersLeaveByDisableDeactivateAndDestroy) {
   EXPECT_EQ(scene.renderers(), (std::vector<MeshRenderer*>{r4, r3, r1}));
   world.Destroy(r4);  // the component alone
   world.Destroy(&r3->gameObject());
-  world.Step(kFrame);
+  world.Step(kFrameStep);
   EXPECT_EQ(scene.renderers(), (std::vector<MeshRenderer*>{r1}));
   r2->gameObject().SetActive(true);
   EXPECT_EQ(scene.renderers(), (std::vector<MeshRenderer*>{r1, r2}));
@@ -122,10 +122,10 @@ TEST_F(MainCameraTest, ADisabledCameraIsNotMain) {
 
 TEST_F(MainCameraTest, DestroyingTheMainCameraMakesTheNextOneMain) {
   world_.Destroy(&tagged_->gameObject());
-  world_.Step(kFrame);
+  world_.Step(kFrameStep);
   EXPECT_EQ(Camera::main(), first_);
   world_.Destroy(first_);
-  world_.Step(kFrame);
+  world_.Step(kFrameStep);
   EXPECT_EQ(Camera::main(), last_);
   EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{last_}));
 }

@@ -1,6 +1,9 @@
 // Linear RGBA colour, components 0..1.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -29,5 +32,12 @@ struct Color {
   constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
   constexpr bool operator==(const Color&) const = default;
 };
+
+/// A colour component 0..1 (clamped; NaN reads as 0) as an 8-bit channel value, rounded to nearest.
+inline uint8_t ToByte(float component) {
+  if (!(component > 0.0f)) return 0;
+  if (component >= 1.0f) return 255;
+  return static_cast<uint8_t>(std::lround(component * 255.0f));
+}
 
 }  // namespace engine

@@ -27,8 +27,6 @@ constexpr Color Hex(uint32_t rgb) {
 
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 // Collects a description's problems at their JSON paths. Textures declare no object
 // references or templates, so the loader never asks for those.
 class DescriptionReader final : public LoadContext {

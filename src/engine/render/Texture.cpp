@@ -6,11 +6,6 @@
 #include <stb/stb_image.h>
 
 namespace engine {
-namespace {
-
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-}  // namespace
 
 Texture Texture::Solid(Color color, int width, int height) {
   Texture t;
@@ -58,7 +53,7 @@ void Texture::SetPixel(int x, int y, Color color) {
 
 namespace {
 
-PixelRect Bounds(PixelRect a, PixelRect b) {
+PixelRect Enclosing(PixelRect a, PixelRect b) {
   if (a.empty()) return b;
   const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
@@ -68,7 +63,7 @@ PixelRect Bounds(PixelRect a, PixelRect b) {
 int64_t Area(PixelRect r) { return static_cast<int64_t>(r.width) * r.height; }
 
 /// Pixels that joining a and b into their bounds adds to uploading both (0 or less: free).
-int64_t JoinCost(PixelRect a, PixelRect b) { return Area(Bounds(a, b)) - Area(a) - Area(b); }
+int64_t JoinCost(PixelRect a, PixelRect b) { return Area(Enclosing(a, b)) - Area(a) - Area(b); }
 
 bool Overlap(PixelRect a, PixelRect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -82,7 +77,7 @@ void Texture::MarkDirty(PixelRect r) {
   if (x1 <= x0 || y1 <= y0) return;
   ++version_;
   const PixelRect added{x0, y0, x1 - x0, y1 - y0};
-  dirty_ = Bounds(dirty_, added);
+  dirty_ = Enclosing(dirty_, added);
   AddDirtyRect(added);
 }
 
@@ -90,7 +85,7 @@ void Texture::AddDirtyRect(PixelRect added) {
   // Join every rectangle it overlaps or is free to join (a join may make the next one so too).
   for (int i = 0; i < rects_.count;) {
     if (Overlap(rects_.rects[i], added) || JoinCost(rects_.rects[i], added) <= 0) {
-      added = Bounds(rects_.rects[i], added);
+      added = Enclosing(rects_.rects[i], added);
       rects_.rects[i] = rects_.rects[--rects_.count];
       i = 0;
     } else {
@@ -105,7 +100,7 @@ void Texture::AddDirtyRect(PixelRect added) {
   for (int i = 1; i < rects_.count; ++i)
     if (JoinCost(rects_.rects[i], added) < JoinCost(rects_.rects[cheapest], added)) cheapest = i;
   // The joined rectangle may now overlap another: keep the list disjoint by joining again.
-  const PixelRect joined = Bounds(rects_.rects[cheapest], added);
+  const PixelRect joined = Enclosing(rects_.rects[cheapest], added);
   rects_.rects[cheapest] = rects_.rects[--rects_.count];
   AddDirtyRect(joined);
 }

@@ -13,8 +13,6 @@ namespace {
 
 constexpr float kPaintedStrength = 0.5f;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 /// The texel of texture under (u, v) in [0, 1]² (nearest; decal shapes are small).
 const uint8_t* TexelAt(const Texture& t, float u, float v) {
   const int x = std::min(static_cast<int>(u * static_cast<float>(t.width())), t.width() - 1);

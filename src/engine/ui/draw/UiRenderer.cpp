@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/math/Color.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlTexture.h"
@@ -50,8 +51,6 @@ void main() {
   fragColor = vColor * texel;
 }
 )";
-
-uint8_t ToByte(float c) { return static_cast<uint8_t>(std::lround(std::clamp(std::isnan(c) ? 0.0f : c, 0.0f, 1.0f) * 255)); }
 
 }  // namespace
 
