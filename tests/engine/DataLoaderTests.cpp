@@ -170,6 +170,40 @@ TEST_F(DataLoaderTest, LoadsFieldsReferencesAndTemplateInstances) {
   EXPECT_EQ(m->prefab->name, "Turret");
 }
 
+// Overrides change objects inside a placed template, also from a template that is itself a
+// placed template (a themed variant), and never the prototype other instances copy.
+TEST_F(DataLoaderTest, OverridesChangeObjectsInsideAPlacedTemplate) {
+  Write("templates/FastTurret.json", R"({ "template": "Turret", "name": "FastTurret",
+    "overrides": { "Barrel": { "components": [ { "type": "Mover", "speed": 9 } ] } } })");
+  std::vector<GameObject*> roots;
+  auto errors = LoadScene(R"({ "objects": [
+      { "template": "Turret", "name": "A",
+        "overrides": { "Barrel/Muzzle": { "active": false, "transform": { "position": [0, 2, 0] },
+                                          "components": [ { "type": "Mover", "speed": 4 } ] } } },
+      { "template": "Turret", "name": "B" },
+      { "template": "FastTurret", "name": "C",
+        "overrides": { "Barrel": { "components": [ { "type": "Mover", "laps": 2 } ] } } } ] })",
+                          &roots);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(roots.size(), 3u);
+  GameObject& muzzleA = roots[0]->transform().Find("Barrel/Muzzle")->gameObject();
+  ASSERT_NE(muzzleA.GetComponent<Mover>(), nullptr);
+  EXPECT_FLOAT_EQ(muzzleA.GetComponent<Mover>()->speed, 4);
+  EXPECT_FALSE(muzzleA.activeSelf());
+  EXPECT_FLOAT_EQ(muzzleA.transform().localPosition().y, 2);
+
+  GameObject& muzzleB = roots[1]->transform().Find("Barrel/Muzzle")->gameObject();
+  EXPECT_EQ(muzzleB.GetComponent<Mover>(), nullptr);
+  EXPECT_TRUE(muzzleB.activeSelf());
+
+  // The variant's override and the instance's own one both reach the same component.
+  auto* barrelC = roots[2]->transform().Find("Barrel")->gameObject().GetComponent<Mover>();
+  ASSERT_NE(barrelC, nullptr);
+  EXPECT_FLOAT_EQ(barrelC->speed, 9);
+  EXPECT_EQ(barrelC->laps, 2);
+  EXPECT_EQ(roots[2]->name, "C");
+}
+
 TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
   Write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "template": "Loop" } ] })");
   fs::create_symlink("/etc/hostname", root_ / "templates" / "Outside.json");
@@ -212,6 +246,12 @@ TEST_F(DataLoaderTest, EachBadFileGivesOneClearErrorWithFileAndPath) {
       {R"({ "objects": [ { "layer": 18446744073709551615 } ] })", "/objects/0/layer: expected a layer number 0-31"},
       {R"({ "objects": [ { "transform": { "position": [0, 0, 0], "skew": 1 } } ] })",
        "/objects/0/transform/skew: unknown key"},
+      {R"({ "objects": [ { "name": "Plain", "overrides": { "Barrel": { "active": false } } } ] })",
+       "/objects/0/overrides: \"overrides\" changes objects inside a placed template; this entry places none"},
+      {R"({ "objects": [ { "template": "Turret", "overrides": { "Barrel": { "children": [] } } } ] })",
+       "/objects/0/overrides/Barrel/children: \"children\" cannot be overridden"},
+      {R"({ "objects": [ { "template": "Turret", "overrides": { "Barrel": [] } } ] })",
+       "/objects/0/overrides/Barrel: expected an object entry, got an array"},
       // Past a float's range the conversion is undefined: an infinity, then NaN positions.
       {R"({ "objects": [ { "components": [ { "type": "Mover", "speed": 3.5e38 } ] } ] })",
        "/objects/0/components/0/speed: number 3.5e+38 is out of range"},
@@ -360,6 +400,8 @@ TEST_F(DataLoaderTest, ErrorsNameTheObjectsSuggestTheNearestNameAndDoNotRepeatTh
       // Too far from any known name for a guess; named from its template when it has no name.
       {R"({ "objects": [ { "template": "Turret", "components": [ { "type": "Mover", "zzzzz": 1 } ] } ] })",
        R"(unknown field "zzzzz" (at Turret/components/Mover/zzzzz))"},
+      {R"({ "objects": [ { "template": "Turret", "overrides": { "Barel/Muzzle": { "active": false } } } ] })",
+       R"(no object "Barel/Muzzle" below the template's root (did you mean "Barrel/Muzzle"?))"},
       // A reference into an entry whose template is missing is not reported again.
       {R"({ "objects": [ { "name": "Root", "children": [ { "template": "Ghost", "name": "G" },
             { "name": "A", "components": [ { "type": "Mover", "target": "Root/G/Barrel" } ] } ] } ] })",

@@ -32,13 +32,25 @@ int Height(const Transform& t) {
   return height + 1;
 }
 
-constexpr std::array<std::string_view, 8> kObjectKeys{"name", "tag", "layer", "active", "transform",
-                                                      "components", "children", "template"};
+constexpr std::array<std::string_view, 9> kObjectKeys{"name", "tag", "layer", "active", "transform",
+                                                      "components", "children", "template", "overrides"};
+// What an override may change on an object inside a placed template: no new children or templates.
+constexpr std::array<std::string_view, 6> kOverrideKeys{"name", "tag", "layer", "active", "transform", "components"};
 
-bool IsObjectKey(const std::string& k) {
-  for (auto key : kObjectKeys)
+template <size_t N>
+bool IsOneOf(const std::string& k, const std::array<std::string_view, N>& keys) {
+  for (auto key : keys)
     if (key == k) return true;
   return false;
+}
+
+// The paths of every object below root, for suggestions ("Main Camera", "Model/Head").
+void CollectPaths(const Transform& t, const std::string& prefix, std::vector<std::string>& out) {
+  for (const Transform* child : t.children()) {
+    std::string path = prefix.empty() ? child->gameObject().name : prefix + "/" + child->gameObject().name;
+    CollectPaths(*child, path, out);
+    out.push_back(std::move(path));
+  }
 }
 
 // The name an object entry gives its object: its "name", else its template's last segment.
@@ -196,7 +208,7 @@ GameObject* ObjectTreeBuilder::BuildObject(const Json& entry, Transform* parent)
     return nullptr;
   }
   for (auto it = entry.begin(); it != entry.end(); ++it)
-    if (!IsObjectKey(it.key())) {
+    if (!IsOneOf(it.key(), kObjectKeys)) {
       Scope s(*this, it.key());
       Error("unknown key \"" + it.key() + "\"");
     }
@@ -207,8 +219,48 @@ GameObject* ObjectTreeBuilder::BuildObject(const Json& entry, Transform* parent)
     Scope s(*this, "components");
     ApplyComponents(*o, *c, /*allowOverride=*/proto != nullptr);
   }
+  if (auto ov = entry.find("overrides"); ov != entry.end()) {
+    Scope s(*this, "overrides");
+    if (proto) {
+      ApplyOverrides(*o, *ov);
+    } else {
+      Error("\"overrides\" changes objects inside a placed template; this entry places none");
+    }
+  }
   BuildChildren(*o, entry);
   return o;
+}
+
+void ObjectTreeBuilder::ApplyOverrides(GameObject& instance, const Json& overrides) {
+  if (!overrides.is_object())
+    return Error(std::string("expected an object of paths below the template's root, got ") + JsonTypeName(overrides));
+  for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+    Scope s(*this, it.key());
+    Transform* found = instance.transform().Find(it.key());
+    if (!found) {
+      std::vector<std::string> paths;
+      CollectPaths(instance.transform(), "", paths);
+      Error("no object \"" + it.key() + "\" below the template's root" +
+            DidYouMean(it.key(), std::vector<std::string_view>(paths.begin(), paths.end())));
+      continue;
+    }
+    const Json& part = it.value();
+    if (!part.is_object()) {
+      Error(std::string("expected an object entry, got ") + JsonTypeName(part));
+      continue;
+    }
+    for (auto k = part.begin(); k != part.end(); ++k)
+      if (!IsOneOf(k.key(), kOverrideKeys)) {
+        Scope ks(*this, k.key());
+        Error("\"" + k.key() + "\" cannot be overridden (name, tag, layer, active, transform, components)");
+      }
+    GameObject& target = found->gameObject();
+    ApplyCommon(target, part);
+    if (auto c = part.find("components"); c != part.end()) {
+      Scope cs(*this, "components");
+      ApplyComponents(target, *c, /*allowOverride=*/true);
+    }
+  }
 }
 
 GameObject* ObjectTreeBuilder::TemplateOf(const Json& entry) {

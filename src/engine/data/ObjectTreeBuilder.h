@@ -67,6 +67,9 @@ class ObjectTreeBuilder : public LoadContext {
   void ApplyTransform(GameObject& o, const Json& t);
   void ApplyComponents(GameObject& o, const Json& list, bool allowOverride);
   void BuildChildren(GameObject& o, const Json& entry);
+  /// Changes objects inside a placed template: {"Main Camera": {"components": [...]}}, keyed by
+  /// path below the instance's root.
+  void ApplyOverrides(GameObject& instance, const Json& overrides);
   GameObject* ResolvePath(const std::string& path) const;
   void ResolveAll();
   /// The JSON path with objects named and components typed, for people:
