@@ -4,7 +4,9 @@
 // the mechanics of the whole list, and exits 1 when a level fails a check:
 //   - the autoplayer wins it and an idle player loses it (always checked);
 //   - with --campaign: it lasts 40–75 s, shows its first target within 5 s, and never goes
-//     more than 8 s without one; and the list puts every mechanic of --require to use.
+//     more than 8 s without one; the list holds at least 20 levels in blocks of five closed by
+//     a boss level, each block kills more on average than the one before, and the list puts
+//     every mechanic of --require to use.
 //
 //   level-report --binary build-test/src/app/splashrush [--data DIR] [--campaign]
 //                [--jobs N] [--require a,b,...]
@@ -41,6 +43,8 @@ struct Options {
 
 // The campaign's aims for one level.
 constexpr double kMinSeconds = 40, kMaxSeconds = 75, kFirstTargetSeconds = 5, kQuietSeconds = 8;
+// And for the list: its length, and the block of levels a boss level closes.
+constexpr size_t kMinLevels = 20, kBlock = 5;
 
 struct Run {
   json line;          // the level's result line, or null
@@ -49,8 +53,12 @@ struct Run {
 
 struct Level {
   int index = 0;
-  std::string scene;
+  std::string scene, type;  // type: the list's LevelType ("Boss", ...)
   Run played, idle;
+};
+
+struct ListEntry {
+  std::string scene, type;
 };
 
 std::string Quote(const std::string& s) {
@@ -93,16 +101,17 @@ Run Play(const Options& o, int index, const std::string& mode) {
   return run;
 }
 
-std::vector<std::string> LevelList(const fs::path& data) {
+std::vector<ListEntry> LevelList(const fs::path& data) {
   std::ifstream in(data / "scenes" / "Startup.json");
   json startup = json::parse(in, nullptr, false, /*ignore_comments=*/true);
-  std::vector<std::string> scenes;
-  if (!startup.is_object()) return scenes;
+  std::vector<ListEntry> entries;
+  if (!startup.is_object()) return entries;
   for (const json& object : startup.value("objects", json::array()))
     for (const json& component : object.value("components", json::array()))
       if (component.value("type", "") == "GameManager")
-        for (const json& level : component.value("levels", json::array())) scenes.push_back(level.value("Name", ""));
-  return scenes;
+        for (const json& level : component.value("levels", json::array()))
+          if (level.is_object()) entries.push_back({level.value("Name", ""), level.value("LevelType", "")});
+  return entries;
 }
 
 double Number(const json& line, const char* key) { return line.is_object() ? line.value(key, 0.0) : 0.0; }
@@ -122,6 +131,29 @@ std::vector<std::string> Problems(const Level& l, bool campaign) {
   if (Number(l.played.line, "first_target") > kFirstTargetSeconds) problems.push_back("first target after 5 s");
   if (Number(l.played.line, "quiet_max") > kQuietSeconds)
     problems.push_back("over 8 s without a target (" + std::to_string(int(Number(l.played.line, "quiet_max"))) + " s)");
+  return problems;
+}
+
+// What is wrong with the list as a campaign: its length, where its boss levels stand, and
+// whether each block of five is harder (more kills on average) than the one before.
+std::vector<std::string> ListProblems(const std::vector<Level>& levels) {
+  std::vector<std::string> problems;
+  if (levels.size() < kMinLevels)
+    problems.push_back("the list holds " + std::to_string(levels.size()) + " levels, fewer than " +
+                       std::to_string(kMinLevels));
+  double previousMean = -1;
+  for (size_t start = 0; start + kBlock <= levels.size(); start += kBlock) {
+    const Level& closing = levels[start + kBlock - 1];
+    if (closing.type != "Boss")
+      problems.push_back(closing.scene + " closes a block of five but is not a Boss level");
+    double kills = 0;
+    for (size_t i = start; i < start + kBlock; ++i) kills += Number(levels[i].played.line, "kills");
+    const double mean = kills / kBlock;
+    if (mean <= previousMean)
+      problems.push_back("levels " + std::to_string(start) + "–" + std::to_string(start + kBlock - 1) +
+                         " kill no more on average than the block before");
+    previousMean = mean;
+  }
   return problems;
 }
 
@@ -163,7 +195,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseArgs(argc, argv, o)) return 2;
-  const std::vector<std::string> scenes = LevelList(o.data);
+  const std::vector<ListEntry> scenes = LevelList(o.data);
   if (scenes.empty()) {
     std::cerr << "level-report: no level list in " << (o.data / "scenes" / "Startup.json").string() << "\n";
     return 2;
@@ -180,7 +212,8 @@ int main(int argc, char** argv) {
         i = nextLevel++;
       }
       levels[i].index = static_cast<int>(i);
-      levels[i].scene = scenes[i];
+      levels[i].scene = scenes[i].scene;
+      levels[i].type = scenes[i].type;
       levels[i].played = Play(o, static_cast<int>(i), "tap");
       levels[i].idle = Play(o, static_cast<int>(i), "idle");
     }
@@ -202,6 +235,11 @@ int main(int argc, char** argv) {
       ++failed;
     }
   }
+  if (o.campaign)
+    for (const std::string& problem : ListProblems(levels)) {
+      std::printf("    FAIL %s\n", problem.c_str());
+      ++failed;
+    }
   for (const std::string& m : o.required)
     if (!used.count(m)) {
       std::printf("    FAIL the campaign never uses %s\n", m.c_str());
