@@ -51,7 +51,9 @@ TEST_P(BossLevelRun, ReportsTheOutcomeAndTheBoss) {
   else
     EXPECT_FALSE(line.contains("boss")) << line.dump();
   // The boss's death is no kill: a win still needs the ordinary enemies shot.
-  if (std::string(run.result) == "win") EXPECT_GE(line["kills"].get<int>(), 1);
+  if (std::string(run.result) == "win") {
+    EXPECT_GE(line["kills"].get<int>(), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BossLevelRun,

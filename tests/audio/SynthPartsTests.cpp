@@ -59,7 +59,9 @@ TEST(SynthParts, ControlRateValuesAreExactAtControlPointsAndCloseBetween) {
     double worst = 0;
     for (size_t i = 0; i < 4800; ++i) {
       const double v = value.Next(), exact = c.exact(i);
-      if (i % synth::kControlSamples == 0) ASSERT_DOUBLE_EQ(v, exact) << c.name << " at " << i;
+      if (i % synth::kControlSamples == 0) {
+        ASSERT_DOUBLE_EQ(v, exact) << c.name << " at " << i;
+      }
       worst = std::max(worst, std::abs(v / exact - 1));
     }
     EXPECT_LT(worst, c.tolerance) << c.name;

@@ -202,7 +202,7 @@ TEST_F(EnemyCostTest, ADeadEnemyComesToRestLyingAndFallsAsleep) {
   ASSERT_NE(tmpl, nullptr);
   std::vector<EnemyRagdoll*> corpses;
   float x = -12;
-  for (const Blast& b : blasts) {
+  for (size_t i = 0; i < std::size(blasts); ++i) {
     GameObject* o = world().Instantiate(*tmpl, {x, 0, 100}, engine::Quaternion::Euler(0, 180, 0));
     x += 4;
     corpses.push_back(o->GetComponent<EnemyRagdoll>());

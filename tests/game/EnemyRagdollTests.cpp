@@ -260,8 +260,11 @@ TEST_F(EnemyRagdollTest, AFallenRagdollRampsItsWeightsBackToStanding) {
     EXPECT_GE(Pin(), last);
     last = Pin();
     if (e.state != EnemyState::Fall) break;
-    if (e.stateTime <= 3) EXPECT_FLOAT_EQ(Pin(), 0.05f);
-    else if (firstRamp < 0) firstRamp = Pin();
+    if (e.stateTime <= 3) {
+      EXPECT_FLOAT_EQ(Pin(), 0.05f);
+    } else if (firstRamp < 0) {
+      firstRamp = Pin();
+    }
     lastRamp = Pin();
     ASSERT_LT(fallen, 6);
   }
@@ -336,7 +339,9 @@ TEST_F(EnemyRagdollTest, ABodyKnockedDownOverAHoleStaysDownWhileItFalls) {
     }, 3000));
     EXPECT_FALSE(stoodUpInTheAir);
     EXPECT_EQ(deaths, c.diesInTheFall ? 1 : 0);
-    if (!c.diesInTheFall) EXPECT_NEAR(root->transform().position().y, -20, 0.6f);
+    if (!c.diesInTheFall) {
+      EXPECT_NEAR(root->transform().position().y, -20, 0.6f);
+    }
   }
 }
 

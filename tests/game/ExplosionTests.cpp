@@ -490,7 +490,9 @@ TEST_F(ExplosionTest, ABreakableBreaksOnceByTouchOrByExplosionAndShowsItsBrokenV
     EXPECT_TRUE(broken->activeSelf()) << c.how;
     EXPECT_EQ(trap->hits, 1) << c.how;
     EXPECT_EQ(log_, (std::vector<std::string>{"Intact.Activate"})) << c.how;
-    if (c.explosion) EXPECT_GT(pieces->velocity().x, 0) << "the blast's push finds the broken version";
+    if (c.explosion) {
+      EXPECT_GT(pieces->velocity().x, 0) << "the blast's push finds the broken version";
+    }
   }
 }
 

@@ -137,7 +137,9 @@ TEST_F(TowerTest, ATurnLastsItsAngleOverTheTurningSpeedAndEndsFacingThePoint) {
     tower.LookAt(point, c.modifier);
     EXPECT_NEAR(tower.timeDefault, static_cast<float>(c.steps * kStep), 1e-3f);
     Steps(c.steps / 2);
-    if (c.steps > 0) EXPECT_NEAR(tower.GetAngle(point), c.degrees / 2, 0.5f);
+    if (c.steps > 0) {
+      EXPECT_NEAR(tower.GetAngle(point), c.degrees / 2, 0.5f);
+    }
     Steps(c.steps - c.steps / 2);
     EXPECT_NEAR(tower.GetAngle(point), 0, 0.05f);
     Steps(1);

@@ -258,7 +258,9 @@ TEST_F(FillTest, EachHitFillsItsShareAndCarriesOverWhatTheLastOneOwed) {
       const float left = shader_->paintTimeCurrent, leftPower = shader_->paintPowerCurrent;
       Hit(*shader_);
       EXPECT_NEAR(shader_->paintPowerCurrent, left * leftPower / 0.5f + 0.5f, 1e-5f);
-      if (c.framesBeforeSecondHit == 18) EXPECT_NEAR(shader_->paintPowerCurrent, c.power, 1e-4f);
+      if (c.framesBeforeSecondHit == 18) {
+        EXPECT_NEAR(shader_->paintPowerCurrent, c.power, 1e-4f);
+      }
       EXPECT_FLOAT_EQ(shader_->paintTimeCurrent, 0.5f);
     }
     Settle();

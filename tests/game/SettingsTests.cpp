@@ -213,8 +213,12 @@ TEST_F(SettingsGameTest, EachLevelKindPlaysItsOwnLoopAndTheSameKindPlaysOn) {
     EXPECT_EQ(music.clip->name(), LevelMusic::Name(expected[level]));
     EXPECT_TRUE(music.isPlaying());
     EXPECT_TRUE(music.loop);
-    if (level == 2) EXPECT_GT(music.time(), previousTime) << "a second boss level keeps the loop going";
-    if (level == 3) EXPECT_LT(music.time(), previousTime) << "a new kind starts its loop from the top";
+    if (level == 2) {
+      EXPECT_GT(music.time(), previousTime) << "a second boss level keeps the loop going";
+    }
+    if (level == 3) {
+      EXPECT_LT(music.time(), previousTime) << "a new kind starts its loop from the top";
+    }
   }
 }
 

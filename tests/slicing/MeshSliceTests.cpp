@@ -47,7 +47,9 @@ TEST_P(SliceShapes, HalvesAreClosedAndKeepTheVolume) {
     EXPECT_GT(halves.secondVolume, 0);
     EXPECT_NEAR(halves.firstVolume + halves.secondVolume, volume, 0.01f * volume);
     // Both shapes are symmetric through the origin: a plane through it halves them.
-    if (plane.offset == 0) EXPECT_NEAR(halves.firstVolume, volume / 2, 0.01f * volume / 2);
+    if (plane.offset == 0) {
+      EXPECT_NEAR(halves.firstVolume, volume / 2, 0.01f * volume / 2);
+    }
     // Every corner of the first half lies behind the plane, of the second in front of it.
     SlicePlane p = SlicePlane::Through(n * (plane.offset * 0.4f), n);
     for (Vector3 q : halves.first->positions) EXPECT_LE(p.SignedDistance(q), 1e-3f);
