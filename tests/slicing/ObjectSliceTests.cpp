@@ -112,4 +112,25 @@ TEST_F(ObjectSliceTest, NoCutLeavesTheObjectAsItWas) {
   EXPECT_NE(noMesh.error().find("no MeshRenderer"), std::string::npos) << noMesh.error();
 }
 
+// A piece under 100 cm³ is no cut: a shaving off a crate's side (2 m³ in all, 80 cm³ cut
+// off) and a 4 cm die cut in half (32 cm³ each). Halves of a fist-sized block still cut.
+TEST_F(ObjectSliceTest, ACutThatWouldLeaveASliverIsRefused) {
+  auto shaving = packages::SliceObject(*crate, SlicePlane::Through({0.49996f, 0, 0}, {1, 0, 0}));
+  ASSERT_FALSE(shaving);
+  EXPECT_NE(shaving.error().find("smallest piece"), std::string::npos) << shaving.error();
+  EXPECT_TRUE(crate->GetComponent<MeshRenderer>()->isActiveAndEnabled());
+  EXPECT_TRUE(body->isActiveAndEnabled());
+
+  struct Case {
+    float side;  // m
+    bool cut;
+  };
+  for (const Case c : {Case{0.04f, false}, Case{0.08f, true}}) {
+    GameObject* block = world.CreateObject("Block");
+    block->transform().SetLocalScale({c.side, c.side, c.side});
+    block->AddComponent<MeshRenderer>()->mesh = std::make_shared<Mesh>(Mesh::Box());
+    EXPECT_EQ(packages::SliceObject(*block, SlicePlane::Through({}, {0, 1, 0})).ok(), c.cut) << c.side;
+  }
+}
+
 }  // namespace

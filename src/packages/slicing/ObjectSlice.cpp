@@ -126,6 +126,14 @@ engine::Result<SlicedObject, std::string> SliceObject(GameObject& object, const 
   if (!renderer || !renderer->mesh) return std::string("\"" + object.name + "\" has no MeshRenderer with a mesh");
   auto halves = SliceMesh(*renderer->mesh, localPlane);
   if (!halves) return "\"" + object.name + "\": " + halves.error();
+  // A sliver would get a body too light for the solver, and a blade would cut it again and
+  // again while it lies in the blade's path.
+  const Vector3 scale = object.transform().lossyScale();
+  const float smallest = std::min(halves.value().firstVolume, halves.value().secondVolume) *
+                         std::abs(scale.x * scale.y * scale.z);
+  if (smallest < kMinPieceVolume)
+    return "\"" + object.name + "\": the cut would leave a piece of " + std::to_string(smallest * 1e6f) +
+           " cm³, under the smallest piece (" + std::to_string(kMinPieceVolume * 1e6f) + " cm³)";
 
   Whole whole{object, *renderer, object.GetComponent<Rigidbody>(), {}, {}, object.transform().position()};
   if (whole.body && whole.body->isActiveAndEnabled()) {

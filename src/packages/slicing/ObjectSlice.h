@@ -14,8 +14,8 @@
 // copied too, so halves can be cut again.
 //
 // The whole object is left hidden and still (renderer, colliders and body disabled) for the
-// caller to destroy. No cut (the error says why: no MeshRenderer or mesh, or SliceMesh's
-// reasons) leaves it untouched.
+// caller to destroy. No cut (the error says why: no MeshRenderer or mesh, a piece that would
+// be a sliver, or SliceMesh's reasons) leaves it untouched.
 #pragma once
 
 #include <string>
@@ -33,7 +33,11 @@ struct SlicedObject {
   engine::GameObject* second = nullptr;
 };
 
-/// Cuts object by plane, given in the object's local space (its mesh's frame).
+/// World volume below which a cut is refused (m³): 100 cm³, a cube of about 4.6 cm.
+inline constexpr float kMinPieceVolume = 1e-4f;
+
+/// Cuts object by plane, given in the object's local space (its mesh's frame). A cut that
+/// would leave a piece smaller than kMinPieceVolume is refused.
 engine::Result<SlicedObject, std::string> SliceObject(engine::GameObject& object, const SlicePlane& localPlane);
 
 }  // namespace packages
