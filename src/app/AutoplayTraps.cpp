@@ -5,6 +5,7 @@
 #include "enemies/EnemyBigBoss.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -21,6 +22,23 @@
 namespace app {
 
 namespace {
+
+// Calls visit on every component of t and the objects below it, leaving out the subtree at
+// skip and, unless includeInactive, inactive objects with all below them.
+template <class Visit>
+void VisitComponents(const engine::Transform& t, const engine::Transform* skip, bool includeInactive, Visit&& visit) {
+  const engine::GameObject& o = t.gameObject();
+  if (&t == skip || (!includeInactive && o.isLive() && !o.activeInHierarchy())) return;
+  for (const auto& c : o.components()) visit(*c);
+  for (const engine::Transform* child : t.children()) VisitComponents(*child, skip, includeInactive, visit);
+}
+
+template <class Visit>
+void VisitOutsideEnemies(const game::GameLevel& level, bool includeInactive, Visit&& visit) {
+  const engine::Transform& root = level.transform();
+  VisitComponents(root, root.Find("LevelCore/Enemies"), includeInactive, visit);
+}
+
 // Traps appear (templates switched on) and go (removed after their attack): rescan this often.
 constexpr int kRescanFrames = 30;
 constexpr uint32_t kDefaultLayerMask = 1u << 0;  // layer 0, "Default"
@@ -68,19 +86,23 @@ void AutoplayTraps::Rescan(const game::GameLevel& level) {
       if (t.trap.get() == trap) secondsAimed = t.secondsAimed;
     targets_.push_back({engine::Ref<engine::Component>(trap), secondsAimed});
   };
-  std::vector<game::TrapPart*> parts;
-  level.gameObject().GetComponentsInChildren(parts);
-  for (game::TrapPart* part : parts) keep(part);
-  std::vector<game::ZodoziBarrelTrap*> barrels;
-  level.gameObject().GetComponentsInChildren(barrels);
-  for (game::ZodoziBarrelTrap* barrel : barrels) keep(barrel);
-  std::vector<game::MinigunTowerController*> towers;
-  level.gameObject().GetComponentsInChildren(towers);
-  for (game::MinigunTowerController* tower : towers) keep(tower);
+  for (engine::Component* trap : ScanTraps(level)) keep(trap);
   bosses_.clear();
-  std::vector<game::EnemyBigBoss*> bosses;
-  level.gameObject().GetComponentsInChildren(bosses, /*includeInactive=*/true);
-  for (game::EnemyBigBoss* boss : bosses) bosses_.emplace_back(boss);
+  VisitOutsideEnemies(level, /*includeInactive=*/true, [this](engine::Component& c) {
+    if (auto* boss = dynamic_cast<game::EnemyBigBoss*>(&c)) bosses_.emplace_back(boss);
+  });
+}
+
+std::vector<engine::Component*> AutoplayTraps::ScanTraps(const game::GameLevel& level) {
+  std::vector<engine::Component*> parts, barrels, towers;
+  VisitOutsideEnemies(level, /*includeInactive=*/false, [&](engine::Component& c) {
+    if (dynamic_cast<game::TrapPart*>(&c)) parts.push_back(&c);
+    else if (dynamic_cast<game::ZodoziBarrelTrap*>(&c)) barrels.push_back(&c);
+    else if (dynamic_cast<game::MinigunTowerController*>(&c)) towers.push_back(&c);
+  });
+  parts.insert(parts.end(), barrels.begin(), barrels.end());
+  parts.insert(parts.end(), towers.begin(), towers.end());
+  return parts;
 }
 
 bool AutoplayTraps::WorthWaking(const game::GameLevel& level, const engine::Component& target, engine::Vector3 at) const {

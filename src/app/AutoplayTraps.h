@@ -43,6 +43,10 @@ class AutoplayTraps {
   bool Pick(const game::GameLevel& level, const engine::Camera& camera, float range, engine::Vector2& screen);
   /// A trap part whose activator has not woken yet, a barrel not yet lit, a tower asleep.
   static bool StillToWake(const engine::Component& target);
+  /// The level's trap parts, then barrels, then towers, on active objects in tree order. The
+  /// enemies' group is not searched: its ragdolls are most of a level's objects and carry
+  /// no trap. The pointers are valid until the level changes; keep Refs across frames.
+  static std::vector<engine::Component*> ScanTraps(const game::GameLevel& level);
 
  private:
   void Rescan(const game::GameLevel& level);

@@ -8,9 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "level/GameLevel.h"
-#include "traps/MinigunTowerController.h"
-#include "traps/TrapPart.h"
-#include "traps/ZodoziBarrelTrap.h"
 
 namespace app {
 
@@ -68,18 +65,7 @@ bool LevelPacing::TargetInView(const game::GameLevel& level, const engine::Camer
 void LevelPacing::RescanTraps(const game::GameLevel& level) {
   framesSinceScan_ = 0;
   traps_.clear();
-  const auto keep = [this](auto& found) {
-    for (engine::Component* c : found) traps_.emplace_back(c);
-  };
-  std::vector<game::TrapPart*> parts;
-  level.gameObject().GetComponentsInChildren(parts);
-  keep(parts);
-  std::vector<game::ZodoziBarrelTrap*> barrels;
-  level.gameObject().GetComponentsInChildren(barrels);
-  keep(barrels);
-  std::vector<game::MinigunTowerController*> towers;
-  level.gameObject().GetComponentsInChildren(towers);
-  keep(towers);
+  for (engine::Component* trap : AutoplayTraps::ScanTraps(level)) traps_.emplace_back(trap);
 }
 
 }  // namespace app
