@@ -141,8 +141,8 @@ std::vector<Footprint> Footprints(const engine::GameObject& platforms) {
 }
 
 Rgb SurfaceColour(const Footprint& f) {
-  const int shade = std::clamp(110 + static_cast<int>(f.top * 14), 70, 230);
-  return f.ground ? Rgb{static_cast<uint8_t>(shade), static_cast<uint8_t>(shade), static_cast<uint8_t>(shade + 10 > 255 ? 255 : shade + 10)}
+  const auto shade = static_cast<uint8_t>(std::clamp(110 + static_cast<int>(f.top * 14), 70, 230));
+  return f.ground ? Rgb{shade, shade, static_cast<uint8_t>(shade + 10)}
                   : Rgb{static_cast<uint8_t>(shade / 2), static_cast<uint8_t>(shade / 2 + 10), static_cast<uint8_t>(shade / 2 + 30)};
 }
 

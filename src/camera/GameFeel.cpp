@@ -1,13 +1,12 @@
 #include "camera/GameFeel.h"
 
-#include "engine/core/Time.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "common/PlayerSettings.h"
 #include "effects/GameTimeScale.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
 #include "packages/vcam/VirtualCameraImpulse.h"
