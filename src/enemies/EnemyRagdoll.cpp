@@ -72,6 +72,7 @@ void EnemyRagdoll::GetHitAllBody(float damage, Vector3 direction, float explosio
 void EnemyRagdoll::FixedUpdate() {
   // A dormant limb is kinematic: the lift would count as a push and wake it.
   if (UpdateDormancy()) return;
+  if (RestIfFallenOut()) return;
   // A steady lift on a body at rest asleep leaves it at rest: it is not woken for it.
   for (const auto& body : liftedBodies_)
     if (engine::Rigidbody* b = body.get(); b && !b->IsSleeping())
@@ -85,6 +86,18 @@ bool EnemyRagdoll::UpdateDormancy() {
       state != EnemyState::Fall && state != EnemyState::StandUp && state != EnemyState::Die && !ragdoll->isLimp();
   ragdoll->SetDormant(standing && (state == EnemyState::Idle || DistanceToPlayer() > physicalDistance));
   return ragdoll->isDormant();
+}
+
+bool EnemyRagdoll::RestIfFallenOut() {
+  packages::RagdollController* ragdoll = ragdollController.get();
+  if (state != EnemyState::Die || !ragdoll) return false;
+  if (ragdoll->isSettled()) return true;
+  Vector3 pelvis;
+  if (!PelvisPosition(pelvis) || pelvis.y > kFallOutHeight) return false;
+  // Nobody sees it down there and nothing meets it; falling on for ever would keep the
+  // corpse in the physics' work.
+  ragdoll->Settle();
+  return true;
 }
 
 void EnemyRagdoll::InitBodyParts() {

@@ -13,7 +13,8 @@
 // dormant: its limbs follow the animation kinematically (RagdollController::SetDormant).
 // It is fully physical again as soon as the player comes within physicalDistance, a hit
 // lands, or anything pushes or runs into a limb; fallen, standing-up and dead enemies are
-// always physical.
+// always physical. A corpse that lies still settles (RagdollController::Settle), and one
+// that has fallen out of the world (its pelvis at kFallOutHeight or below) is settled there.
 #pragma once
 
 #include <vector>
@@ -91,6 +92,9 @@ class EnemyRagdoll : public Enemy {
   engine::Routine PushOverSteps(engine::Ref<engine::Rigidbody> target, engine::Vector3 force);
   /// Dormant or physical, for this step (see the cost rule above). True when dormant.
   bool UpdateDormancy();
+  /// A corpse whose pelvis has fallen to the fall-out height is settled for good; a settled
+  /// corpse gets no lift. True for a settled corpse.
+  bool RestIfFallenOut();
   /// A hit wakes a dormant body before its push lands.
   void WakeForHit();
   void MoveRootUnderBody();

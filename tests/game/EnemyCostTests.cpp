@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ShippedEnemyTest.h"
+#include "enemies/EnemyBodyPart.h"
 #include "enemies/EnemyRagdoll.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -222,6 +223,38 @@ TEST_F(EnemyCostTest, ADeadEnemyComesToRestLyingAndFallsAsleep) {
     for (const auto& m : e.ragdollController->muscles)
       EXPECT_TRUE(m.limb->IsSleeping()) << blasts[i].name << ": " << m.limb->gameObject().name;
   }
+}
+
+// A corpse lying still settles, and a shot still moves it; one that falls out of the world
+// is settled down there instead of falling for ever.
+TEST_F(EnemyCostTest, ACorpseSettlesAndAShotStillMovesIt) {
+  Frames(30);
+  enemy->GetHitAllBody(1000, {0, 0, 1}, 3);
+  ASSERT_TRUE(FramesUntil([&] { return ragdoll->isSettled(); }, 600));
+  ASSERT_EQ(enemy->state, EnemyState::Die);
+  for (Rigidbody* l : limbs) EXPECT_TRUE(l->isKinematic() && l->IsSleeping()) << l->gameObject().name;
+
+  Rigidbody* spine = Limb("Spine");
+  const Vector3 before = spine->transform().position();
+  enemy->GetHit(spine->GetComponentInChildren<EnemyBodyPart>(), {0, 0, 1}, 10, 4);
+  Frames(10);
+  EXPECT_FALSE(ragdoll->isSettled());
+  EXPECT_GT(spine->transform().position().z - before.z, 0.05f) << "the push lands";
+}
+
+TEST_F(EnemyCostTest, ACorpseThatFallsOutOfTheWorldIsSettledThere) {
+  GameObject* tmpl = Data().Template("enemies/Ragdoll");
+  ASSERT_NE(tmpl, nullptr);
+  GameObject* o = world().Instantiate(*tmpl, {0, Enemy::kFallOutHeight + 5, 500}, engine::Quaternion::identity());
+  auto* corpse = o->GetComponent<EnemyRagdoll>();
+  Frames(2);
+  corpse->GetHitAllBody(1000, {0, 0, 1}, 0);
+  ASSERT_TRUE(FramesUntil([&] { return corpse->ragdollController->isSettled(); }, 300));
+  Rigidbody* pelvis = corpse->transform().Find("Ragdoll/Pelvis")->gameObject().GetComponent<Rigidbody>();
+  const float height = pelvis->transform().position().y;
+  EXPECT_LE(height, Enemy::kFallOutHeight + 0.5f);
+  Frames(60);
+  EXPECT_EQ(pelvis->transform().position().y, height) << "it stays there";
 }
 
 }  // namespace

@@ -362,4 +362,74 @@ TEST(Ragdoll, ADisturbedRagdollWakesAndStaysAwakeForAWhile) {
   EXPECT_TRUE(r.controller->isDormant());
 }
 
+// A limp body lying still settles where it lies: every limb kinematic and asleep, the
+// joints out of the solver, nothing moved. Each way of disturbing it makes it dynamic again.
+TEST(Ragdoll, ALimpBodyLyingStillSettlesWhereItLiesAndWakesWhenDisturbed) {
+  struct Case {
+    const char* name;
+    void (*disturb)(World&, Ragdoll&);
+  } const cases[] = {
+      {"a push on a limb", [](World&, Ragdoll& r) { r.spine->AddForce({0, 0, 2}, ForceMode::VelocityChange); }},
+      {"the pin raised from limp", [](World&, Ragdoll& r) { r.controller->SetPinWeight(0.8f); }},
+      {"Disturb", [](World&, Ragdoll& r) { r.controller->Disturb(); }},
+      {"a ball dropped on it",
+       [](World& w, Ragdoll& r) {
+         GameObject* ball = w.CreateObject("Ball");
+         ball->transform().SetPosition(r.spine->transform().position() + Vector3{0, 0.6f, 0});
+         ball->AddComponent<SphereCollider>()->SetRadius(0.15f);
+         ball->AddComponent<Rigidbody>()->SetVelocity({0, -3, 0});
+       }},
+      {"a kinematic box swept into it",
+       [](World& w, Ragdoll& r) {
+         GameObject* box = w.CreateObject("Sweeper");
+         box->AddComponent<BoxCollider>()->SetSize({0.4f, 0.4f, 0.4f});
+         box->AddComponent<Rigidbody>()->SetKinematic(true);
+         Vector3 at = r.spine->transform().position() + Vector3{-1.5f, 0, 0};
+         box->transform().SetPosition(at);
+         for (int i = 0; i < 40 && r.controller->isSettled(); ++i) {
+           at = at + Vector3{0.05f, 0, 0};
+           box->transform().SetPosition(at);
+           r.Steps(1);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world;
+    Ragdoll r(world, 0.05f, 0);
+    std::vector<Vector3> was;
+    for (int i = 0; i < 400 && !r.controller->isSettled(); ++i) {
+      was.clear();
+      for (const auto& m : r.controller->muscles) was.push_back(m.limb->transform().position());
+      r.Steps(1);
+    }
+    ASSERT_TRUE(r.controller->isSettled());
+    ASSERT_LT(r.HeadHeight(), 0.45f) << "lying, not settled mid-fall";
+    for (size_t i = 0; i < was.size(); ++i) {
+      Rigidbody& limb = *r.controller->muscles[i].limb;
+      EXPECT_LT((limb.transform().position() - was[i]).magnitude(), 0.005f) << "no jump: " << limb.gameObject().name;
+      EXPECT_TRUE(limb.isKinematic() && limb.IsSleeping()) << limb.gameObject().name;
+    }
+    r.Steps(25);
+    EXPECT_FALSE(r.spineJoint->isActive());
+    EXPECT_TRUE(r.controller->isSettled()) << "nothing disturbs it yet";
+
+    c.disturb(world, r);
+    for (int i = 0; i < 30 && r.controller->isSettled(); ++i) r.Steps(1);
+    r.Steps(1);
+    EXPECT_FALSE(r.controller->isSettled());
+    for (const auto& m : r.controller->muscles) EXPECT_FALSE(m.limb->isKinematic()) << m.limb->gameObject().name;
+    EXPECT_TRUE(r.spineJoint->isActive());
+  }
+}
+
+TEST(Ragdoll, ABodyFlungFarFromItsPoseFallsInsteadOfBeingReeledBack) {
+  World world;
+  Ragdoll r(world, 0.05f, 0);
+  r.floorCollider->gameObject().SetActive(false);  // nothing below: it falls for good
+  r.Steps(500);                                    // 10 s
+  EXPECT_LT(r.pelvis->velocity().y, -50) << "still falling freely, not pulled back up";
+  EXPECT_FALSE(r.controller->isSettled()) << "a falling body does not settle";
+}
+
 }  // namespace

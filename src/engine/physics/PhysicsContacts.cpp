@@ -25,8 +25,10 @@ uint64_t KeyOf(uint32_t a, uint32_t b) {
   return a < b ? (static_cast<uint64_t>(a) << 32 | b) : (static_cast<uint64_t>(b) << 32 | a);
 }
 
-bool BodyIsDynamic(const ColliderRecord& c) {
-  return c.body && c.body->kind == BodyKind::Rigid && c.body->dynamic;
+// A collision is reported when a dynamic body or a stand-in takes part (the only
+// kinematic pairs the filter lets through).
+bool ReportsCollisions(const ColliderRecord& c) {
+  return c.body && c.body->kind == BodyKind::Rigid && (c.body->dynamic || IsStandIn(*c.body));
 }
 
 }  // namespace
@@ -130,8 +132,9 @@ void PhysicsWorld::Impl::CollectContacts() {
     const bool trigger = first.lo->trigger || first.hi->trigger;
     if (!state.touching && distance <= (trigger ? 0.0f : kTouchDistance)) {
       state.touching = true;
-      // Triggers need a body on one side; collisions a dynamic body.
-      bool report = trigger ? (first.lo->attached || first.hi->attached) : (BodyIsDynamic(*first.lo) || BodyIsDynamic(*first.hi));
+      // Triggers need a body on one side; collisions a dynamic body or a stand-in.
+      bool report =
+          trigger ? (first.lo->attached || first.hi->attached) : (ReportsCollisions(*first.lo) || ReportsCollisions(*first.hi));
       if (report) {
         PendingContact p{trigger, false, first.key, first.lo->collider, first.hi->collider, FromBt(state.velocityLo),
                          FromBt(state.velocityHi), static_cast<uint32_t>(pendingPoints.size()), 0};

@@ -111,9 +111,19 @@ inline bool CrowdsApart(const BodyRecord* a, const BodyRecord* b) {
   return a && b && a->crowd && b->crowd && a->crowd != b->crowd;
 }
 
+/// A kinematic body that listens for pushes stands in for a dynamic one (Rigidbody::
+/// SetPushListener): moving kinematic bodies must meet it, or they would pass through
+/// unnoticed. Two stand-ins never meet; neither does a stand-in and a static collider.
+inline bool IsStandIn(const BodyRecord& r) {
+  return r.kind == BodyKind::Rigid && !r.dynamic && r.rigidbody->hasPushListener();
+}
+inline bool IsKinematicMover(const BodyRecord& r) {
+  return r.kind == BodyKind::Rigid && !r.dynamic && !r.rigidbody->hasPushListener();
+}
+
 /// Broadphase pair filter: layers (group/mask), then only pairs that can matter: at least
-/// one dynamic body, or a trigger with a body on either side; never a body against its own
-/// triggers, nor bodies of different crowds.
+/// one dynamic body, a stand-in and a kinematic mover, or a trigger with a body on either
+/// side; never a body against its own triggers, nor bodies of different crowds.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };

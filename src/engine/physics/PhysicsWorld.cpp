@@ -112,7 +112,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   Rigidbody* ownerB = b->kind == BodyKind::Rigid ? b->rigidbody : (b->kind == BodyKind::Trigger ? b->single->attached : nullptr);
   if (ownerA && ownerA == ownerB) return false;  // a body never touches its own triggers
   if (a->kind == BodyKind::Trigger || b->kind == BodyKind::Trigger) return ownerA || ownerB;
-  return (a->dynamic || b->dynamic) && !CrowdsApart(a, b);
+  const bool meets = a->dynamic || b->dynamic || (IsStandIn(*a) && IsKinematicMover(*b)) ||
+                     (IsStandIn(*b) && IsKinematicMover(*a));
+  return meets && !CrowdsApart(a, b);
 }
 
 namespace {

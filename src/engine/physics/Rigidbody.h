@@ -110,12 +110,15 @@ class Rigidbody : public Component {
   /// The component told when a push (AddForce, AddExplosionForce, SetVelocity,
   /// SetAngularVelocity) reaches this body while it is kinematic, before the push would be
   /// dropped; it may make the body dynamic (SetKinematic(false)), and the push then lands.
-  /// One listener; a destroyed one is not called. null: none.
+  /// One listener; a destroyed one is not called. null: none. A kinematic body with a
+  /// listener also meets kinematic bodies without one (not static colliders), so that a
+  /// moving one running into it raises OnCollisionEnter, as a dynamic body would.
   template <class T>
     requires std::derived_from<T, Component> && std::derived_from<T, KinematicPushListener>
   void SetPushListener(T* listener) {
     pushListener_ = listener;
   }
+  bool hasPushListener() const { return pushListener_.get() != nullptr; }
 
   // --- forces (ignored by kinematic, disabled and inactive bodies) ---
   /// Pushes the centre of mass (no torque). See ForceMode for the units.

@@ -20,6 +20,8 @@ constexpr float kReferenceStep = 0.02f;
 // Share of the gap a full weight closes per reference step. All of it would make the limbs
 // rigid copies of the animation and let them punch through whatever they touch.
 constexpr float kFullShare = 0.5f;
+// Gap between a limb and its target, m, at which the pin's pull is halved (PinFalloff).
+constexpr float kPinReach = 2;
 
 /// Share of the gap to close in a step of dt for weight w in 0..1: kFullShare × w³ per
 /// 0.02 s, compounded so that two 0.01 s steps close what one 0.02 s step does. The cube
@@ -29,6 +31,14 @@ float ShareOf(float w, float dt) {
   float perStep = kFullShare * w * w * w;
   if (perStep <= 0) return 0;
   return 1.0f - std::pow(1.0f - perStep, dt / kReferenceStep);
+}
+
+/// The pin's hold on a limb gap m from its target: whole when close, half at kPinReach and
+/// fading with the square beyond. Without it the pull grows with the gap, and a limp body
+/// flung far from its pose (off a ledge, say) would be reeled back like a yo-yo.
+float PinFalloff(float gap) {
+  const float r = gap / kPinReach;
+  return 1.0f / (1.0f + r * r);
 }
 
 /// The rotation from a to b as a rotation vector (axis × angle, rad), the short way round.
@@ -105,6 +115,10 @@ void RagdollController::FixedUpdate() {
   bool stale = drives_.size() != muscles.size();
   for (size_t i = 0; !stale && i < muscles.size(); ++i) stale = drives_[i].limb != muscles[i].limb;
   if (stale) Bind();
+  if (settled_) {
+    if (limp_) return;
+    Unsettle();
+  }
 
   float dt = Time::fixedDeltaTime();
   if (!(dt > 0)) return;
@@ -118,6 +132,51 @@ void RagdollController::FixedUpdate() {
   // Most muscles keep full strength: their shares are worked out once per step.
   const Shares fullStrength{ShareOf(pinWeight_, dt), ShareOf(muscleWeight_, dt)};
   for (size_t i = 0; i < muscles.size(); ++i) DriveMuscle(i, dt, fullStrength);
+  UpdateSettling(dt);
+}
+
+void RagdollController::UpdateSettling(float dt) {
+  if (!limp_ || Time::time() - disturbedAt_ < kDisturbedSeconds || !LimbsStill()) {
+    stillSeconds_ = 0;
+    return;
+  }
+  stillSeconds_ += dt;
+  if (stillSeconds_ >= kSettleSeconds) Settle();
+}
+
+bool RagdollController::LimbsStill() const {
+  for (const Muscle& m : muscles) {
+    const Rigidbody* limb = m.limb.get();
+    if (!limb || limb->IsSleeping()) continue;
+    if (limb->velocity().sqrMagnitude() > kSettleSpeed * kSettleSpeed ||
+        limb->angularVelocity().sqrMagnitude() > kSettleSpin * kSettleSpin)
+      return false;
+  }
+  return true;
+}
+
+void RagdollController::Settle() {
+  if (settled_) return;
+  if (dormant_) WakeLimbs();
+  settled_ = true;
+  for (const Muscle& m : muscles) {
+    Rigidbody* limb = m.limb.get();
+    if (!limb) continue;
+    limb->SetVelocity({});  // while still dynamic: a kinematic limb would take it as a push
+    limb->SetAngularVelocity({});
+    limb->SetCrowd(0);
+    limb->SetKinematic(true);
+    limb->Sleep();
+  }
+  appliedCost_ = -1;
+}
+
+void RagdollController::Unsettle() {
+  settled_ = false;
+  stillSeconds_ = 0;
+  for (const Muscle& m : muscles)
+    if (Rigidbody* limb = m.limb.get()) limb->SetKinematic(false);
+  TargetsJumped();  // the pose moved on meanwhile: no speed is read from the jump
 }
 
 void RagdollController::ApplyCost(bool standing) {
@@ -148,6 +207,7 @@ bool RagdollController::HoldsPose() const {
 void RagdollController::Disturb() {
   disturbedAt_ = Time::time();
   if (dormant_) WakeLimbs();
+  if (settled_) Unsettle();
 }
 
 void RagdollController::GoDormant() {
@@ -229,8 +289,9 @@ void RagdollController::DriveMuscle(size_t index, float dt, const Shares& fullSt
   if (!limp_) limb->WakeUp();
   float pinShare = m.pinStrength == 1 ? fullStrength.pin : ShareOf(pinWeight_ * m.pinStrength, dt);
   if (pinShare > 0) {
-    Vector3 error = (targetCom - limb->worldCenterOfMass()) / dt + targetVelocity - limb->velocity();
-    limb->AddForce(error * pinShare, ForceMode::VelocityChange);
+    const Vector3 gap = targetCom - limb->worldCenterOfMass();
+    Vector3 error = gap / dt + targetVelocity - limb->velocity();
+    limb->AddForce(error * (pinShare * PinFalloff(gap.magnitude())), ForceMode::VelocityChange);
   }
 
   float muscle = std::clamp(muscleWeight_ * m.muscleStrength, 0.0f, 1.0f);
@@ -257,8 +318,8 @@ void RagdollController::LimbCollision(int muscleIndex, const Collision& collisio
   // Limbs brushing each other are the ragdoll's own business, not a hit.
   for (const Muscle& m : muscles)
     if (m.limb && m.limb.get() == collision.rigidbody) return;
-  // A dormant limb only meets moving bodies: something runs into the ragdoll.
-  if (dormant_) Disturb();
+  // A dormant or settled limb only meets moving bodies: something runs into the ragdoll.
+  if (dormant_ || settled_) Disturb();
   MuscleCollision event{muscleIndex, &collision};
   for (size_t i = 0; i < behaviours_.size(); ++i)
     if (RagdollBehaviour* b = behaviours_[i].get(); b && b->isActiveAndEnabled()) b->OnMuscleCollision(event);

@@ -11,7 +11,8 @@
 //   pin     a velocity change of the limb's centre of mass towards where the target puts it
 //           (position and velocity), closing a share of the gap each 0.02 s step that grows
 //           as (pinWeight × pinStrength)³: 1 closes half of it, 0.8 a quarter, 0.05 nearly
-//           nothing, so a low pin lets the body fall while a high one holds it up.
+//           nothing, so a low pin lets the body fall while a high one holds it up. The pull
+//           fades with the gap (halved at 2 m): a body flung far away is not reeled back.
 //   muscle  the limb's CharacterJoint (connected to another muscle's limb) is driven towards
 //           the target's rotation relative to the parent target, with drive strength
 //           muscleWeight × muscleStrength; a limb with no joint (the root) gets the same
@@ -26,7 +27,8 @@
 // other standing ragdolls (its limbs share a crowd, Rigidbody::SetCrowd), and its joints are
 // solved with kStandingIterations; a fallen or limp one touches everything and gets the
 // world's iterations. A dormant ragdoll (SetDormant) costs no solver work at all: its limbs
-// are kinematic, asleep, and placed on the animated pose each step.
+// are kinematic, asleep, and placed on the animated pose each step; a settled one (Settle)
+// neither, its limbs kinematic and asleep where they lie.
 //
 // Behaviours: RagdollBehaviour components on this object (found at Awake) get OnReactivate
 // when pinWeight rises from limp (< 0.1) to active, and OnMuscleCollision when a limb starts
@@ -100,6 +102,18 @@ class RagdollController : public engine::Component {
   void Disturb();
   static constexpr float kDormantBlendSeconds = 0.25f, kDisturbedSeconds = 2;
 
+  /// Settled: a limp body that has lain still (every limb slower than kSettleSpeed and
+  /// kSettleSpin) for kSettleSeconds, with no disturbance in the last kDisturbedSeconds,
+  /// turns its limbs kinematic and asleep where they lie. They leave the solver and its
+  /// islands, so a twitching neighbour in a heap no longer keeps the body awake. Disturb, a
+  /// push on a limb, a moving body running into one, or a pin weight raised from limp make
+  /// the limbs dynamic again, at rest where they are.
+  bool isSettled() const { return settled_; }
+  /// Settles now, wherever the limbs are and however they move (a body that has left the
+  /// world, say).
+  void Settle();
+  static constexpr float kSettleSpeed = 0.15f, kSettleSpin = 0.5f, kSettleSeconds = 1;
+
   /// The behaviours found at Awake (destroyed ones read as null).
   const std::vector<engine::Ref<RagdollBehaviour>>& behaviours() const { return behaviours_; }
 
@@ -109,7 +123,7 @@ class RagdollController : public engine::Component {
 
   /// Called by RagdollLimb: limb muscleIndex got OnCollisionEnter.
   void LimbCollision(int muscleIndex, const engine::Collision& collision);
-  /// Called by RagdollLimb: a push reached a dormant limb.
+  /// Called by RagdollLimb: a push reached a dormant or settled limb.
   void LimbPushed() { Disturb(); }
 
   void Awake() override;
@@ -148,6 +162,10 @@ class RagdollController : public engine::Component {
   bool HoldsPose() const;
   void GoDormant();
   void WakeLimbs();
+  /// Counts the time a limp body has lain still and settles it after kSettleSeconds.
+  void UpdateSettling(float dt);
+  bool LimbsStill() const;
+  void Unsettle();
   /// The crowd and joint iterations of the limbs, for standing or not.
   void ApplyCost(bool standing);
 
@@ -155,6 +173,8 @@ class RagdollController : public engine::Component {
   float muscleWeight_ = 1;
   bool limp_ = false;
   bool dormant_ = false;
+  bool settled_ = false;
+  float stillSeconds_ = 0;      // a limp body has lain still this long
   float dormantSeconds_ = 0;    // since going dormant
   float disturbedAt_ = -1e9f;   // Time::time() of the last disturbance
   int appliedCost_ = -1;        // standing (1) or not (0) as last applied to the limbs; -1: never

@@ -9,8 +9,8 @@ void RagdollLimb::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void RagdollLimb::OnPushedWhileKinematic(engine::Rigidbody&) {
-  // Only a dormant ragdoll's limbs are kinematic; waking makes them take the push.
-  if (RagdollController* c = controller.get(); c && c->isDormant()) c->LimbPushed();
+  // Only a dormant or settled ragdoll's limbs are kinematic; waking makes them take the push.
+  if (RagdollController* c = controller.get(); c && (c->isDormant() || c->isSettled())) c->LimbPushed();
 }
 
 }  // namespace packages
