@@ -78,21 +78,24 @@ void Autoplayer::BeforeFrame() {
 bool Autoplayer::ShootTrapOrNearestEnemy(const game::GameLevel& level) {
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return false;
+  // An enemy already striking at the hero comes before any trap, as it would for a person.
+  if (ShootNearestEnemy(level, *camera, /*onlyAttacking=*/true)) return true;
   engine::Vector2 trap;
   if (traps_.Pick(level, *camera, kShootRange, trap)) {
     engine::ScriptedPointer::Of(world_).Tap(trap);
     return true;
   }
-  return ShootNearestEnemy(level, *camera);
+  return ShootNearestEnemy(level, *camera, /*onlyAttacking=*/false);
 }
 
-bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level, const engine::Camera& camera) {
+bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level, const engine::Camera& camera, bool onlyAttacking) {
   const engine::Vector3 eye = camera.transform().position();
   engine::Vector2 best;
   float bestDistance = kShootRange;
   for (const auto& ref : level.enemies) {
     auto* enemy = dynamic_cast<game::Enemy*>(ref.get());
     if (!enemy || enemy->state == game::EnemyState::Die) continue;
+    if (onlyAttacking && enemy->state != game::EnemyState::Attack) continue;
     // Aim at the first torso part (the largest, found first from the root) when there is
     // one, else at any part; at its collider's centre, since a limb's origin is its joint.
     game::EnemyBodyPart* target = nullptr;

@@ -1,5 +1,5 @@
 // Plays the game the way a person would, through the pointer: taps the start screen,
-// shoots by tapping on a trap worth waking (AutoplayTraps; a minigun tower while a boss
+// shoots by tapping on an enemy attacking the hero, else on a trap worth waking (AutoplayTraps; a minigun tower while a boss
 // lives) or else on the nearest live enemy's body while the level is played (never on the
 // boss: only the tower's bullets hurt it), and with nothing to shoot in view taps the
 // ground ahead now and then to paint it; on the win or lose screen it taps next. In idle
@@ -36,10 +36,12 @@ class Autoplayer {
   bool TapButtonOf(bool winScreen);
   /// Taps the middle of button's rect; false (no tap) without a button or rect.
   bool TapCentreOf(const engine::Button* button);
-  /// Queues a tap on a trap worth waking, else on an enemy; false when there is neither.
+  /// Queues a tap on an enemy attacking the hero, else on a trap worth waking, else on an
+  /// enemy; false when there is none of them.
   bool ShootTrapOrNearestEnemy(const game::GameLevel& level);
-  /// Queues a tap on the nearest live enemy's body in view; false when there is none.
-  bool ShootNearestEnemy(const game::GameLevel& level, const engine::Camera& camera);
+  /// Queues a tap on the nearest live enemy's body in view (only among those attacking, if
+  /// asked); false when there is none.
+  bool ShootNearestEnemy(const game::GameLevel& level, const engine::Camera& camera, bool onlyAttacking);
   /// Now and then, a tap on the ground ahead: paint where no enemy is to be shot.
   void PaintTheWayAhead();
 
