@@ -82,6 +82,7 @@ struct BodyRecord {
   btTransform comOffsetInv = btTransform::getIdentity();
   bool dynamic = false;  // Rigid and not kinematic, as built
   uint32_t crowd = 0;    // Rigid: Rigidbody::crowd(), kept current
+  bool pushListener = false;  // Rigid: Rigidbody::hasPushListener(), kept current
   bool dirty = false;
   bool inWorld = false;
   int depth = 0;         // Rigid: hierarchy depth, parents write their pose first
@@ -114,12 +115,8 @@ inline bool CrowdsApart(const BodyRecord* a, const BodyRecord* b) {
 /// A kinematic body that listens for pushes stands in for a dynamic one (Rigidbody::
 /// SetPushListener): moving kinematic bodies must meet it, or they would pass through
 /// unnoticed. Two stand-ins never meet; neither does a stand-in and a static collider.
-inline bool IsStandIn(const BodyRecord& r) {
-  return r.kind == BodyKind::Rigid && !r.dynamic && r.rigidbody->hasPushListener();
-}
-inline bool IsKinematicMover(const BodyRecord& r) {
-  return r.kind == BodyKind::Rigid && !r.dynamic && !r.rigidbody->hasPushListener();
-}
+inline bool IsStandIn(const BodyRecord& r) { return r.kind == BodyKind::Rigid && !r.dynamic && r.pushListener; }
+inline bool IsKinematicMover(const BodyRecord& r) { return r.kind == BodyKind::Rigid && !r.dynamic && !r.pushListener; }
 
 /// Broadphase pair filter: layers (group/mask), then only pairs that can matter: at least
 /// one dynamic body, a stand-in and a kinematic mover, or a trigger with a body on either

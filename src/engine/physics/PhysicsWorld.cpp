@@ -265,8 +265,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.physics_ = this;
   BodyRecord* b = impl_->NewBody(BodyKind::Rigid);
   b->rigidbody = &rb;
-  b->crowd = rb.crowd();
   rb.body_ = b;
+  BodyFilterChanged(rb);
   impl_->MarkDirty(*b);
   // Colliders below now belong to this body (down to the next body, which FindOwner
   // respects). Inactive ones included: a subtree being activated is flagged first.
@@ -302,8 +302,10 @@ void PhysicsWorld::BodyParentChanged(Rigidbody& rb) {
   if (rb.body_) impl_->orderDirty = true;
 }
 
-void PhysicsWorld::BodyCrowdChanged(Rigidbody& rb) {
-  if (rb.body_) rb.body_->crowd = rb.crowd();
+void PhysicsWorld::BodyFilterChanged(Rigidbody& rb) {
+  if (!rb.body_) return;
+  rb.body_->crowd = rb.crowd();
+  rb.body_->pushListener = rb.hasPushListener();
 }
 
 // --- registration ------------------------------------------------------------------------

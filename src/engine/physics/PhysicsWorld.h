@@ -69,7 +69,8 @@ class PhysicsWorld final : public EngineSystem {
   void BodySettingsChanged(Rigidbody& rb);
   void BodyLayerChanged(Rigidbody& rb);
   void BodyParentChanged(Rigidbody& rb);
-  void BodyCrowdChanged(Rigidbody& rb);
+  /// rb's crowd or push listener changed: what the pair filter reads of it.
+  void BodyFilterChanged(Rigidbody& rb);
   /// rb's record in this world (built or not), nullptr when it is not registered here.
   physics_detail::BodyRecord* BodyOf(const Rigidbody& rb) const;
 

@@ -83,7 +83,11 @@ Vector3 Rigidbody::velocity() const {
 void Rigidbody::SetCrowd(uint32_t crowd) {
   if (crowd == crowd_) return;
   crowd_ = crowd;
-  if (physics_ && body_) physics_->BodyCrowdChanged(*this);
+  if (physics_ && body_) physics_->BodyFilterChanged(*this);
+}
+
+void Rigidbody::PushListenerChanged() {
+  if (physics_ && body_) physics_->BodyFilterChanged(*this);
 }
 
 bool Rigidbody::AcceptsPush() {

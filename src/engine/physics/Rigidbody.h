@@ -117,6 +117,7 @@ class Rigidbody : public Component {
     requires std::derived_from<T, Component> && std::derived_from<T, KinematicPushListener>
   void SetPushListener(T* listener) {
     pushListener_ = listener;
+    PushListenerChanged();
   }
   bool hasPushListener() const { return pushListener_.get() != nullptr; }
 
@@ -159,6 +160,7 @@ class Rigidbody : public Component {
   bool freezeRotationX_ = false;
   bool freezeRotationY_ = false;
   bool freezeRotationZ_ = false;
+  void PushListenerChanged();
   bool kinematicAsleep_ = false;  // Sleep() on a kinematic body, kept across rebuilds
   uint32_t crowd_ = 0;
   Ref<Component> pushListener_;
