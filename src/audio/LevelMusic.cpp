@@ -134,7 +134,13 @@ std::shared_ptr<const engine::AudioClip> Clip(SceneLevelType kind) {
   static std::array<std::shared_ptr<const engine::AudioClip>, 4> made;
   const auto value = static_cast<int32_t>(kind);
   const size_t slot = value >= 0 && value < static_cast<int32_t>(made.size()) ? static_cast<size_t>(value) : 0;
-  if (!made[slot]) made[slot] = std::make_shared<engine::AudioClip>(Name(kind), engine::Synthesize(Params(kind)));
+  if (!made[slot]) {
+    // Made when first heard: a headless run, which only advances the voices, never pays for it.
+    engine::SoundParams params = Params(kind);
+    const size_t count = engine::SynthesizedSampleCount(params);
+    made[slot] = std::make_shared<engine::AudioClip>(Name(kind), count,
+                                                     [params = std::move(params)] { return engine::Synthesize(params); });
+  }
   return made[slot];
 }
 

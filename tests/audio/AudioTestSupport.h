@@ -35,7 +35,8 @@ inline int ZeroCrossings(const std::vector<float>& mono) {
 /// A world with a headless audio system; sources on objects of their own.
 class AudioWorld {
  public:
-  AudioWorld() : audio(engine::AudioSystem::Of(world, /*openDevice=*/false)) {}
+  /// No device: the test pulls the mix itself (Pull), so it counts as heard.
+  AudioWorld() : audio(engine::AudioSystem::Of(world, /*openDevice=*/false)) { audio.mixer().SetHeard(true); }
 
   engine::AudioSource& Source(std::shared_ptr<const engine::AudioClip> clip, float volume = 1, float pitch = 1,
                               bool loop = false) {

@@ -119,6 +119,24 @@ TEST(AudioClip, ALazyClipIsMadeOnceWhenFirstPlayed) {
   EXPECT_EQ(shortClip->samples()[9], 0.0f) << "missing samples are silence";
 }
 
+// Headless, nobody hears the mix: a lazy clip is never made, and it still ends on time.
+TEST(AudioClip, ALazyClipNobodyHearsIsNeverMade) {
+  int made = 0;
+  auto clip = std::make_shared<AudioClip>("unheard", 4800, [&made] {
+    ++made;
+    return std::vector<float>(4800, 0.25f);
+  });
+  AudioWorld w;
+  w.audio.mixer().SetHeard(false);
+  AudioSource& s = w.Source(clip);
+  s.Play();
+  for (int i = 0; i < 5; ++i) w.world.Step(1.0 / 60);
+  EXPECT_TRUE(s.isPlaying());
+  w.world.Step(1.0 / 60);
+  EXPECT_FALSE(s.isPlaying()) << "0.1 s in six frames of 1/60 s";
+  EXPECT_EQ(made, 0);
+}
+
 TEST(SoundList, LazyClipsHoldTheSamplesSynthesizeGives) {
   auto list = SoundList::Load(DataPaths(std::filesystem::path(SPLASHRUSH_SOURCE_DIR) / "data"));
   ASSERT_TRUE(list) << list.error().ToString();

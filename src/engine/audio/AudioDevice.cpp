@@ -38,7 +38,8 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer, std::string& e
   want.channels = AudioMixer::kChannels;
   want.samples = 512;  // about 11 ms: short enough for a shot to feel instant
   const char* initialised = SDL_GetCurrentAudioDriver();
-  want.callback = initialised && std::strcmp(initialised, "dummy") == 0 ? PullUnheard : Pull;
+  const bool heard = !(initialised && std::strcmp(initialised, "dummy") == 0);
+  want.callback = heard ? Pull : PullUnheard;
   want.userdata = &mixer;
   SDL_AudioSpec have{};
   // No allowed changes: SDL converts to whatever the hardware takes, so Mix always
@@ -54,6 +55,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer, std::string& e
   const char* driver = SDL_GetCurrentAudioDriver();
   device->driver_ = driver ? driver : "";
   device->bufferFrames_ = have.samples;
+  device->heard_ = heard;
   SDL_PauseAudioDevice(id, 0);
   return device;
 }

@@ -27,12 +27,15 @@ class AudioDevice {
   const std::string& driver() const { return driver_; }
   /// Frames per callback buffer.
   int bufferFrames() const { return bufferFrames_; }
+  /// Whether the device plays the mix to somebody (SDL's dummy driver plays to nowhere).
+  bool heard() const { return heard_; }
 
  private:
   AudioDevice() = default;
   uint32_t id_ = 0;  // SDL_AudioDeviceID
   std::string driver_;
   int bufferFrames_ = 0;
+  bool heard_ = false;
 };
 
 }  // namespace engine

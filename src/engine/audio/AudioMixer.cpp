@@ -84,7 +84,7 @@ void AudioMixer::Play(VoiceId id, std::shared_ptr<const AudioClip> clip, float v
   const bool usable = clip && clip->sampleCount() > 0;
   // Before locking: a clip's first samples() call synthesizes it, and the device's thread
   // must not wait for that.
-  const float* data = usable ? clip->samples().data() : nullptr;
+  const float* data = usable && heard_ ? clip->samples().data() : nullptr;
   std::shared_ptr<const AudioClip> drop;
   std::lock_guard lock(mutex_);
   Voice* v = Find(id);
@@ -161,13 +161,14 @@ void AudioMixer::Run(float* out, int frames) noexcept {
     }
     if (!v.playing || v.paused) continue;
     [[maybe_unused]] const float* data = v.data;
+    const bool audible = kMixing && data;  // a voice started unheard has no samples
     const size_t n = v.count;
     const double count = static_cast<double>(n);
     const double step = v.pitch;
     [[maybe_unused]] const float gain = v.volume;
     double pos = v.position;
     for (int f = 0; f < frames; ++f) {
-      if constexpr (kMixing) {
+      if (audible) {
         const size_t i = static_cast<size_t>(pos);
         const float frac = static_cast<float>(pos - static_cast<double>(i));
         // Across the loop point the next sample is the clip's first: a seamless wrap.

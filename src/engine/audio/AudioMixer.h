@@ -64,6 +64,11 @@ class AudioMixer {
   void Stop(VoiceId voice);
   void SetPaused(VoiceId voice, bool paused);
   VoiceState State(VoiceId voice) const;
+  /// Whether anybody hears the mix (default true; AudioSystem says false without a device
+  /// or with one that plays to nowhere). Unheard, Play leaves a lazily made clip
+  /// unsynthesized, since Advance reads no sample; such a voice stays silent in Mix until
+  /// it is played again.
+  void SetHeard(bool heard) { heard_ = heard; }
   /// Gain of the whole mix, 0-1 (default 1).
   void SetMasterVolume(float volume);
   float masterVolume() const;
@@ -99,6 +104,7 @@ class AudioMixer {
   std::vector<Voice> voices_;
   std::vector<uint32_t> free_;
   float master_ = 1;
+  bool heard_ = true;  // main thread only
 };
 
 }  // namespace engine

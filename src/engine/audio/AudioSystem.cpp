@@ -24,6 +24,7 @@ AudioSystem* AudioSystem::Current() {
 }
 
 AudioSystem::AudioSystem(World& world, bool openDevice) : world_(world) {
+  mixer_.SetHeard(false);  // until a device that plays to somebody is open
   if (!openDevice) return;
   std::string error;
   device_ = AudioDevice::Open(mixer_, error);
@@ -33,6 +34,7 @@ AudioSystem::AudioSystem(World& world, bool openDevice) : world_(world) {
   }
   Log::Info(engine::LogCategory::Audio, "Audio: ", device_->driver(), " device, ", AudioMixer::kSampleRate, " Hz stereo, ",
             device_->bufferFrames(), " frames per buffer");
+  mixer_.SetHeard(device_->heard());
 }
 
 AudioSystem::~AudioSystem() {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Fields.h"  // each pattern's keys are declared fields: typed reads at JSON paths
@@ -90,33 +92,59 @@ uint32_t Wrap(int i, int period) {
   return static_cast<uint32_t>(m < 0 ? m + period : m);
 }
 
-// Value noise in 0..1 on a lattice that repeats every periodU × periodV cells, so noise
-// sampled over exactly one period tiles.
-float PeriodicNoise(float u, float v, int periodU, int periodV, uint32_t seed) {
-  const float fu = std::floor(u), fv = std::floor(v);
-  const int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
-  auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
-  const float tu = smooth(u - fu), tv = smooth(v - fv);
-  auto at = [&](int i, int j) { return Hash01(Wrap(i, periodU), Wrap(j, periodV), seed); };
-  const float bottom = std::lerp(at(iu, iv), at(iu + 1, iv), tu);
-  const float top = std::lerp(at(iu, iv + 1), at(iu + 1, iv + 1), tu);
-  return std::lerp(bottom, top, tv);
-}
-
-// Octaves of PeriodicNoise across a size × size texture (x, y in texels), each twice as
-// fine and half as strong as the last; in 0..1.
-float FractalNoise(float x, float y, int size, int periodU, int periodV, int octaves, uint32_t seed) {
-  float sum = 0, weight = 0, amplitude = 1;
-  for (int o = 0; o < octaves; ++o) {
-    const int pu = periodU << o, pv = periodV << o;
-    sum += amplitude * PeriodicNoise(x / static_cast<float>(size) * static_cast<float>(pu),
-                                     y / static_cast<float>(size) * static_cast<float>(pv), pu, pv,
-                                     seed + static_cast<uint32_t>(o) * 0x9E37u);
-    weight += amplitude;
-    amplitude *= 0.5f;
+// Fractal value noise across a size × size texture (x, y in texels), in 0..1: octaves on
+// lattices that repeat every periodU × periodV cells (so noise sampled over exactly one
+// period tiles), each twice as fine and half as strong as the last. Each octave's lattice
+// values are drawn once, when it has no more cells than the texture has texels: a texel
+// then costs table reads rather than four hashes an octave.
+class NoiseField {
+ public:
+  NoiseField(int size, int periodU, int periodV, int octaves, uint32_t seed) : size_(static_cast<float>(size)) {
+    for (int o = 0; o < octaves; ++o) {
+      Octave& oct = octaves_.emplace_back(Octave{periodU << o, periodV << o, seed + static_cast<uint32_t>(o) * 0x9E37u, {}});
+      const auto cells = static_cast<long long>(oct.periodU) * oct.periodV;
+      if (cells > static_cast<long long>(size) * size) continue;
+      oct.lattice.resize(static_cast<size_t>(cells));
+      for (int j = 0; j < oct.periodV; ++j)
+        for (int i = 0; i < oct.periodU; ++i)
+          oct.lattice[static_cast<size_t>(j) * static_cast<size_t>(oct.periodU) + static_cast<size_t>(i)] =
+              Hash01(static_cast<uint32_t>(i), static_cast<uint32_t>(j), oct.seed);
+    }
   }
-  return sum / weight;
-}
+
+  float At(float x, float y) const {
+    float sum = 0, weight = 0, amplitude = 1;
+    for (const Octave& o : octaves_) {
+      sum += amplitude * o.At(x / size_ * static_cast<float>(o.periodU), y / size_ * static_cast<float>(o.periodV));
+      weight += amplitude;
+      amplitude *= 0.5f;
+    }
+    return sum / weight;
+  }
+
+ private:
+  struct Octave {
+    int periodU, periodV;
+    uint32_t seed;
+    std::vector<float> lattice;  // row by row; empty: hashed when read
+
+    float Corner(int i, int j) const {
+      const uint32_t u = Wrap(i, periodU), v = Wrap(j, periodV);
+      return lattice.empty() ? Hash01(u, v, seed) : lattice[v * static_cast<uint32_t>(periodU) + u];
+    }
+    float At(float u, float v) const {
+      const float fu = std::floor(u), fv = std::floor(v);
+      const int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
+      auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
+      const float tu = smooth(u - fu), tv = smooth(v - fv);
+      const float bottom = std::lerp(Corner(iu, iv), Corner(iu + 1, iv), tu);
+      const float top = std::lerp(Corner(iu, iv + 1), Corner(iu + 1, iv + 1), tu);
+      return std::lerp(bottom, top, tv);
+    }
+  };
+  float size_;
+  std::vector<Octave> octaves_;
+};
 
 float Stretched(float noise) { return std::clamp((noise - 0.5f) * kNoiseContrast + 0.5f, 0.0f, 1.0f); }
 
@@ -172,9 +200,9 @@ struct Common {
   Color Pick(int i, int j) const {
     return colors[Hash(static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(seed)) % colors.size()];
   }
-  float MottleAt(int x, int y) const {
-    const float n = FractalNoise(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, size, 4, 4, 4,
-                                 static_cast<uint32_t>(seed) ^ 0xB0770E5u);
+  NoiseField MottleNoise() const { return NoiseField(size, 4, 4, 4, static_cast<uint32_t>(seed) ^ 0xB0770E5u); }
+  float MottleAt(const NoiseField& noise, int x, int y) const {
+    const float n = noise.At(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
     return 1.0f + mottle * (Stretched(n) - 0.5f);
   }
 };
@@ -221,6 +249,7 @@ struct Planks : Common {
     if (counts) r.Range("gapWidth", gapWidth, 0, size / std::max(boards, boardsPerRow) - 1);
     r.Range("grain", grain, 0.0f, 1.0f);
   }
+  void Prepare() { grainNoise_.emplace(size, 2, boards * 6, 3, static_cast<uint32_t>(seed) ^ 0x9A41u); }
   Color At(int x, int y) const {
     const Cell row = CellAt(y, boards, size);
     // Each row's joints sit at a seeded offset, so they never line up as tiles' would.
@@ -235,12 +264,12 @@ struct Planks : Common {
   // neighbours differ, folded into rings; 0 (light) .. 1 (dark).
   float Grain(int along, int y, int boardId) const {
     const float offset = Hash01(static_cast<uint32_t>(boardId), 0x6A1Bu, static_cast<uint32_t>(seed)) * static_cast<float>(size);
-    const float n = FractalNoise(static_cast<float>(along) + 0.5f + offset,
-                                 static_cast<float>(y) + 0.5f, size, 2, boards * 6, 3,
-                                 static_cast<uint32_t>(seed) ^ 0x9A41u);
+    const float n = grainNoise_->At(static_cast<float>(along) + 0.5f + offset, static_cast<float>(y) + 0.5f);
     const float rings = 0.5f + 0.5f * std::sin(n * 2.0f * std::numbers::pi_v<float> * 5.0f);
     return rings * rings;
   }
+
+  std::optional<NoiseField> grainNoise_;
 };
 
 struct Stripes : Common {
@@ -355,13 +384,15 @@ struct Noise : Common {
     r.Range("scale", scale, 1, size / 4);
     r.Range("octaves", octaves, 1, 6);
   }
+  void Prepare() { noise_.emplace(size, scale, scale, octaves, static_cast<uint32_t>(seed)); }
   Color At(int x, int y) const {
-    const float n = FractalNoise(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, size, scale, scale,
-                                 octaves, static_cast<uint32_t>(seed));
+    const float n = noise_->At(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
     const float along = Stretched(n) * static_cast<float>(colors.size() - 1);
     const size_t low = std::min(static_cast<size_t>(along), colors.size() - 2);
     return Color::Lerp(colors[low], colors[low + 1], along - static_cast<float>(low));
   }
+
+  std::optional<NoiseField> noise_;
 };
 
 // A paint splat's outline, as an alpha mask for decals: a blob whose radius wobbles with a
@@ -576,20 +607,36 @@ struct IconPattern : Common {
 
 // --- building -------------------------------------------------------------------------------
 
+// Textures of at least this many texels are drawn in bands on up to kDrawThreads threads
+// (a level's load waits for dozens of them); a texel depends on nothing but its place.
+constexpr int kParallelTexels = 128 * 128;
+constexpr unsigned kDrawThreads = 4;
+
 template <class P>
 std::shared_ptr<Texture> Draw(P& p) {
   if constexpr (requires { p.Prepare(); }) p.Prepare();
+  const std::optional<NoiseField> mottle = p.mottle > 0 ? std::optional(p.MottleNoise()) : std::nullopt;
   auto texture = std::make_shared<Texture>(Texture::Solid(Color::clear(), p.size, p.size));
-  uint8_t* out = texture->mutablePixels().data();
-  for (int y = 0; y < p.size; ++y)
-    for (int x = 0; x < p.size; ++x, out += 4) {
-      Color c = p.At(x, y);
-      if (p.mottle > 0) c = Shade(c, p.MottleAt(x, y));
-      out[0] = ToByte(c.r);
-      out[1] = ToByte(c.g);
-      out[2] = ToByte(c.b);
-      out[3] = ToByte(c.a);
-    }
+  uint8_t* pixels = texture->mutablePixels().data();
+  const P& pattern = p;
+  auto drawRows = [&](int from, int to) {
+    uint8_t* out = pixels + static_cast<size_t>(from) * static_cast<size_t>(pattern.size) * 4;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < pattern.size; ++x, out += 4) {
+        Color c = pattern.At(x, y);
+        if (mottle) c = Shade(c, pattern.MottleAt(*mottle, x, y));
+        out[0] = ToByte(c.r);
+        out[1] = ToByte(c.g);
+        out[2] = ToByte(c.b);
+        out[3] = ToByte(c.a);
+      }
+  };
+  const unsigned threads = p.size * p.size < kParallelTexels ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kDrawThreads);
+  std::vector<std::thread> helpers;
+  const auto bandStart = [&](unsigned k) { return static_cast<int>(static_cast<unsigned>(p.size) * k / threads); };
+  for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(drawRows, bandStart(k), bandStart(k + 1));
+  drawRows(0, bandStart(1));
+  for (std::thread& t : helpers) t.join();
   return texture;
 }
 
