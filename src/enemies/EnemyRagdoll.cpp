@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/TagManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -84,8 +85,19 @@ bool EnemyRagdoll::UpdateDormancy() {
   if (!ragdoll) return false;
   const bool standing =
       state != EnemyState::Fall && state != EnemyState::StandUp && state != EnemyState::Die && !ragdoll->isLimp();
-  ragdoll->SetDormant(standing && (state == EnemyState::Idle || DistanceToPlayer() > physicalDistance));
+  const float distance = DistanceToPlayer();
+  ragdoll->SetDormant(standing && (state == EnemyState::Idle || distance > physicalDistance));
+  // Only an idle one: from afar its sway is not missed, a threat or a blow would be.
+  HoldPose(ragdoll->isDormant() && state == EnemyState::Idle && distance > animateDistance);
   return ragdoll->isDormant();
+}
+
+void EnemyRagdoll::HoldPose(bool hold) {
+  if (hold == holdingPose_) return;
+  engine::Animator* a = animator.get();
+  if (!a) return;
+  a->SetEnabled(!hold);
+  holdingPose_ = hold;
 }
 
 bool EnemyRagdoll::RestIfFallenOut() {

@@ -13,8 +13,10 @@
 // dormant: its limbs follow the animation kinematically (RagdollController::SetDormant).
 // It is fully physical again as soon as the player comes within physicalDistance, a hit
 // lands, or anything pushes or runs into a limb; fallen, standing-up and dead enemies are
-// always physical. A corpse that lies still settles (RagdollController::Settle), and one
-// that has fallen out of the world (its pelvis at kFallOutHeight or below) is settled there.
+// always physical. An idle dormant enemy beyond animateDistance also holds its pose (its
+// animator paused), so it costs next to nothing until the player comes closer. A corpse
+// that lies still settles (RagdollController::Settle), and one that has fallen out of the
+// world (its pelvis at kFallOutHeight or below) is settled there.
 #pragma once
 
 #include <vector>
@@ -36,11 +38,17 @@ class EnemyRagdoll : public Enemy {
   bool fallPositionUpdate = false;
   /// m from the player beyond which a standing, undisturbed enemy is dormant (see above).
   float physicalDistance = 15;
+  /// m from the player beyond which an idle dormant enemy holds its pose: its animator
+  /// pauses, so neither its limbs nor its model move until the player comes closer or it
+  /// leaves Idle.
+  float animateDistance = 40;
 
   template <class F>
   static void DeclareFields(F& f) {
     Enemy::DeclareFields(f);
-    f.Field("ragdollController", &EnemyRagdoll::ragdollController).Field("physicalDistance", &EnemyRagdoll::physicalDistance);
+    f.Field("ragdollController", &EnemyRagdoll::ragdollController)
+        .Field("physicalDistance", &EnemyRagdoll::physicalDistance)
+        .Field("animateDistance", &EnemyRagdoll::animateDistance);
   }
 
   /// Weight while lying and when dead (pin; the muscles get 0.1 more).
@@ -95,6 +103,9 @@ class EnemyRagdoll : public Enemy {
   /// A corpse whose pelvis has fallen to the fall-out height is settled for good; a settled
   /// corpse gets no lift. True for a settled corpse.
   bool RestIfFallenOut();
+  /// Pauses the animator (hold) or lets it run again; only undoes its own pause.
+  void HoldPose(bool hold);
+  bool holdingPose_ = false;
   /// A hit wakes a dormant body before its push lands.
   void WakeForHit();
   void MoveRootUnderBody();

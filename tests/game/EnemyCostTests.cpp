@@ -257,4 +257,24 @@ TEST_F(EnemyCostTest, ACorpseThatFallsOutOfTheWorldIsSettledThere) {
   EXPECT_EQ(pelvis->transform().position().y, height) << "it stays there";
 }
 
+// Beyond animateDistance a dormant enemy in place holds its pose: its animator pauses and
+// its limbs stay put; nearer, it animates again from where it stopped.
+TEST_F(EnemyCostTest, AFarDormantEnemyHoldsItsPoseUntilThePlayerComesCloser) {
+  PlayerAt(enemy->animateDistance + 5);
+  Frames(30);
+  ASSERT_TRUE(Dormant());
+  EXPECT_FALSE(enemy->animator->enabled());
+  std::vector<Vector3> held;
+  for (Rigidbody* l : limbs) held.push_back(l->transform().position());
+  Frames(20);
+  for (size_t i = 0; i < limbs.size(); ++i)
+    EXPECT_EQ(limbs[i]->transform().position(), held[i]) << limbs[i]->gameObject().name;
+
+  PlayerAt(enemy->animateDistance - 5);
+  Frames(2);
+  EXPECT_TRUE(enemy->animator->enabled());
+  EXPECT_TRUE(Dormant()) << "still beyond the physical distance";
+  EXPECT_LT(LargestFrameJump(10), 0.01f) << "it moves on from the held pose";
+}
+
 }  // namespace

@@ -225,6 +225,7 @@ void RagdollController::GoDormant() {
     // A dormant body stands: other standing bodies pass through it, fallen ones meet it.
     limb->SetCrowd(crowd_);
     d.poseVelocity = Vector3{};
+    d.onPose = false;
     limb->SetKinematic(true);
     limb->Sleep();
   }
@@ -253,13 +254,20 @@ void RagdollController::FollowPose(size_t index, float dt, float blend) {
   }
   const Quaternion targetRot = target->rotation();
   Vector3 position = target->position();
+  const Vector3 targetCom = position + targetRot * limb->centerOfMass();
+  // A pose that holds still (a paused animator) leaves the limb where it already is: no
+  // transform to dirty and no body to move.
+  if (blend <= 0 && d.onPose && targetCom == d.lastTarget && targetRot == d.lastRotation) {
+    d.poseVelocity = Vector3{};
+    return;
+  }
+  d.onPose = blend <= 0;
   Quaternion rotation = targetRot;
   if (blend > 0) {
     position = position + d.blendOffset * blend;
     rotation = Quaternion::Slerp(Quaternion::identity(), d.blendTurn, blend) * targetRot;
   }
   limb->transform().SetPositionAndRotation(position, rotation);
-  const Vector3 targetCom = target->position() + targetRot * limb->centerOfMass();
   d.poseVelocity = d.hasLast ? (targetCom - d.lastTarget) / dt : Vector3{};
   d.lastTarget = targetCom;
   d.lastRotation = targetRot;

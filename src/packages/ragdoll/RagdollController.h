@@ -150,6 +150,7 @@ class RagdollController : public engine::Component {
     engine::Vector3 blendOffset;
     engine::Quaternion blendTurn = engine::Quaternion::identity();
     engine::Vector3 poseVelocity;  // of the target centre of mass in the last dormant step, m/s
+    bool onPose = false;           // dormant: put exactly on the pose (no blend) in the last step
   };
 
   void Bind();
