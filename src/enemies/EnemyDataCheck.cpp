@@ -4,6 +4,7 @@
 #include "enemies/EnemyBigBoss.h"
 #include "enemies/EnemyBigBossWaypoint.h"
 #include "enemies/EnemyExplosion.h"
+#include "enemies/EnemyRagdoll.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/FieldRanges.h"
@@ -40,6 +41,10 @@ void CheckRanges(engine::GameObject& o, const std::string& file, const std::stri
         .AtLeast("RunDistance", e->RunDistance, 0)
         .AtLeast("AttackDistance", e->AttackDistance, 0)
         .AtLeast("AttackTime", e->AttackTime, 0);
+  if (auto* r = o.GetComponent<EnemyRagdoll>())
+    engine::FieldRanges(problems, file, path, "EnemyRagdoll")
+        .AtLeast("physicalDistance", r->physicalDistance, 0)
+        .AtLeast("animateDistance", r->animateDistance, 0);
   if (auto* boss = o.GetComponent<EnemyBigBoss>()) engine::FieldRanges(problems, file, path, "EnemyBigBoss").Above("life", boss->life, 0);
   if (auto* stop = o.GetComponent<EnemyBigBossWaypoint>())
     engine::FieldRanges(problems, file, path, "EnemyBigBossWaypoint").AtLeast("reachTime", stop->reachTime, 0);

@@ -101,6 +101,8 @@ TEST_F(DataRangeTest, EachValueOutOfRangeIsReportedWithFileAndPath) {
       {"templates/enemies/Plain.json", R"("Health": 100,)", R"("Health": 0,)", "Enemy Health 0 must be above 0"},
       {"templates/enemies/Ragdoll.json", R"("WalkSpeed": 2,)", R"("WalkSpeed": -2,)",
        "EnemyRagdoll WalkSpeed -2 must be at least 0"},
+      {"templates/enemies/Ragdoll.json", R"("AttackTime": 2.5)", R"("AttackTime": 2.5, "animateDistance": -1)",
+       "EnemyRagdoll animateDistance -1 must be at least 0"},
       {"templates/enemies/BigBoss.json", R"("life": 20)", R"("life": -1)", "/BigBoss: EnemyBigBoss life -1 must be above 0"},
       {"scenes/Boss02.json", R"("reachTime": 4,)", R"("reachTime": -4,)",
        "EnemyBigBossWaypoint reachTime -4 must be at least 0"},
