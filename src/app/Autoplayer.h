@@ -1,9 +1,9 @@
 // Plays the game the way a person would, through the pointer: taps the start screen,
-// shoots by tapping on an enemy attacking the hero, else on a trap worth waking (AutoplayTraps; a minigun tower while a boss
-// lives) or else on the nearest live enemy's body while the level is played (never on the
-// boss: only the tower's bullets hurt it), and with nothing to shoot in view taps the
-// ground ahead now and then to paint it; on the win or lose screen it taps next. In idle
-// mode it never shoots (the enemies win).
+// shoots by tapping on an enemy attacking the hero, else on a trap worth waking
+// (AutoplayTraps; a minigun tower while a boss lives), else on the nearest live enemy's
+// body while the level is played (never on the boss: only the tower's bullets hurt it), and
+// with nothing to shoot in view taps the ground ahead now and then to paint it; on the win
+// or lose screen it taps next. In idle mode it never shoots (the enemies win).
 #pragma once
 
 #include "app/AutoplayTraps.h"

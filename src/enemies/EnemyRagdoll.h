@@ -97,6 +97,7 @@ class EnemyRagdoll : public Enemy {
 
  private:
   std::vector<engine::Ref<engine::Rigidbody>> liftedBodies_;  // the parts' bodies, each once
+  bool holdingPose_ = false;  // HoldPose paused the animator
   engine::Routine PushOverSteps(engine::Ref<engine::Rigidbody> target, engine::Vector3 force);
   /// Dormant or physical, for this step (see the cost rule above). True when dormant.
   bool UpdateDormancy();
@@ -105,7 +106,6 @@ class EnemyRagdoll : public Enemy {
   bool RestIfFallenOut();
   /// Pauses the animator (hold) or lets it run again; only undoes its own pause.
   void HoldPose(bool hold);
-  bool holdingPose_ = false;
   /// A hit wakes a dormant body before its push lands.
   void WakeForHit();
   void MoveRootUnderBody();

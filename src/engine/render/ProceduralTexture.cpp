@@ -634,7 +634,13 @@ std::shared_ptr<Texture> Draw(P& p) {
   const unsigned threads = p.size * p.size < kParallelTexels ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kDrawThreads);
   std::vector<std::thread> helpers;
   const auto bandStart = [&](unsigned k) { return static_cast<int>(static_cast<unsigned>(p.size) * k / threads); };
-  for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(drawRows, bandStart(k), bandStart(k + 1));
+  for (unsigned k = 1; k < threads; ++k) {
+    try {
+      helpers.emplace_back(drawRows, bandStart(k), bandStart(k + 1));
+    } catch (const std::system_error&) {
+      drawRows(bandStart(k), bandStart(k + 1));  // no thread to spare: this band is drawn here
+    }
+  }
   drawRows(0, bandStart(1));
   for (std::thread& t : helpers) t.join();
   return texture;

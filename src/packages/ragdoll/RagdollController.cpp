@@ -158,7 +158,6 @@ bool RagdollController::LimbsStill() const {
 void RagdollController::Settle() {
   if (settled_) return;
   if (dormant_) WakeLimbs();
-  settled_ = true;
   for (const Muscle& m : muscles) {
     Rigidbody* limb = m.limb.get();
     if (!limb) continue;
@@ -168,6 +167,7 @@ void RagdollController::Settle() {
     limb->SetKinematic(true);
     limb->Sleep();
   }
+  settled_ = true;  // only now: the stops above are no pushes to wake it for
   appliedCost_ = -1;
 }
 
