@@ -78,24 +78,26 @@ void Autoplayer::BeforeFrame() {
 bool Autoplayer::ShootTrapOrNearestEnemy(const game::GameLevel& level) {
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return false;
+  const EnemyTargets enemies = NearestEnemies(level, *camera);
+  engine::Vector2 at;
   // An enemy already striking at the hero comes before any trap, as it would for a person.
-  if (ShootNearestEnemy(level, *camera, /*onlyAttacking=*/true)) return true;
-  engine::Vector2 trap;
-  if (traps_.Pick(level, *camera, kShootRange, trap)) {
-    engine::ScriptedPointer::Of(world_).Tap(trap);
-    return true;
+  if (enemies.attacking) {
+    at = *enemies.attacking;
+  } else if (!traps_.Pick(level, *camera, kShootRange, at)) {
+    if (!enemies.any) return false;
+    at = *enemies.any;
   }
-  return ShootNearestEnemy(level, *camera, /*onlyAttacking=*/false);
+  engine::ScriptedPointer::Of(world_).Tap(at);
+  return true;
 }
 
-bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level, const engine::Camera& camera, bool onlyAttacking) {
+Autoplayer::EnemyTargets Autoplayer::NearestEnemies(const game::GameLevel& level, const engine::Camera& camera) {
   const engine::Vector3 eye = camera.transform().position();
-  engine::Vector2 best;
-  float bestDistance = kShootRange;
+  EnemyTargets found;
+  float nearest = kShootRange, nearestAttacking = kShootRange;
   for (const auto& ref : level.enemies) {
     auto* enemy = dynamic_cast<game::Enemy*>(ref.get());
     if (!enemy || enemy->state == game::EnemyState::Die) continue;
-    if (onlyAttacking && enemy->state != game::EnemyState::Attack) continue;
     // Aim at the first torso part (the largest, found first from the root) when there is
     // one, else at any part; at its collider's centre, since a limb's origin is its joint.
     game::EnemyBodyPart* target = nullptr;
@@ -110,14 +112,19 @@ bool Autoplayer::ShootNearestEnemy(const game::GameLevel& level, const engine::C
     engine::Vector3 p = collider ? collider->worldCenter() : target->transform().position();
     float d = engine::Vector3::Distance(eye, p);
     engine::Vector2 screen;
-    if (d < bestDistance && OnScreen(camera, p, screen)) {
-      bestDistance = d;
-      best = screen;
+    const bool closer = d < nearest;
+    const bool closerAttacker = enemy->state == game::EnemyState::Attack && d < nearestAttacking;
+    if (!(closer || closerAttacker) || !OnScreen(camera, p, screen)) continue;
+    if (closer) {
+      nearest = d;
+      found.any = screen;
+    }
+    if (closerAttacker) {
+      nearestAttacking = d;
+      found.attacking = screen;
     }
   }
-  if (bestDistance >= kShootRange) return false;
-  engine::ScriptedPointer::Of(world_).Tap(best);
-  return true;
+  return found;
 }
 
 void Autoplayer::PaintTheWayAhead() {

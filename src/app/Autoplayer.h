@@ -6,10 +6,13 @@
 // or lose screen it taps next. In idle mode it never shoots (the enemies win).
 #pragma once
 
+#include <optional>
+
 #include "app/AutoplayTraps.h"
 #include "app/LevelReport.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 class Button;
@@ -39,9 +42,12 @@ class Autoplayer {
   /// Queues a tap on an enemy attacking the hero, else on a trap worth waking, else on an
   /// enemy; false when there is none of them.
   bool ShootTrapOrNearestEnemy(const game::GameLevel& level);
-  /// Queues a tap on the nearest live enemy's body in view (only among those attacking, if
-  /// asked); false when there is none.
-  bool ShootNearestEnemy(const game::GameLevel& level, const engine::Camera& camera, bool onlyAttacking);
+  /// Where on screen to shoot the nearest live enemy in view, and the nearest one attacking
+  /// the hero; empty when there is none.
+  struct EnemyTargets {
+    std::optional<engine::Vector2> any, attacking;
+  };
+  static EnemyTargets NearestEnemies(const game::GameLevel& level, const engine::Camera& camera);
   /// Now and then, a tap on the ground ahead: paint where no enemy is to be shot.
   void PaintTheWayAhead();
 

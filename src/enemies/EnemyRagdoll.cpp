@@ -73,7 +73,7 @@ void EnemyRagdoll::GetHitAllBody(float damage, Vector3 direction, float explosio
 void EnemyRagdoll::FixedUpdate() {
   // A dormant limb is kinematic: the lift would count as a push and wake it.
   if (UpdateDormancy()) return;
-  if (RestIfFallenOut()) return;
+  SettleIfFallenOut();
   // A steady lift on a body at rest asleep leaves it at rest: it is not woken for it.
   for (const auto& body : liftedBodies_)
     if (engine::Rigidbody* b = body.get(); b && !b->IsSleeping())
@@ -100,16 +100,13 @@ void EnemyRagdoll::HoldPose(bool hold) {
   holdingPose_ = hold;
 }
 
-bool EnemyRagdoll::RestIfFallenOut() {
+void EnemyRagdoll::SettleIfFallenOut() {
   packages::RagdollController* ragdoll = ragdollController.get();
-  if (state != EnemyState::Die || !ragdoll) return false;
-  if (ragdoll->isSettled()) return true;
+  if (state != EnemyState::Die || !ragdoll || ragdoll->isSettled()) return;
   Vector3 pelvis;
-  if (!PelvisPosition(pelvis) || pelvis.y > kFallOutHeight) return false;
   // Nobody sees it down there and nothing meets it; falling on for ever would keep the
   // corpse in the physics' work.
-  ragdoll->Settle();
-  return true;
+  if (PelvisPosition(pelvis) && pelvis.y <= kFallOutHeight) ragdoll->Settle();
 }
 
 void EnemyRagdoll::InitBodyParts() {

@@ -101,9 +101,9 @@ class EnemyRagdoll : public Enemy {
   engine::Routine PushOverSteps(engine::Ref<engine::Rigidbody> target, engine::Vector3 force);
   /// Dormant or physical, for this step (see the cost rule above). True when dormant.
   bool UpdateDormancy();
-  /// A corpse whose pelvis has fallen to the fall-out height is settled for good; a settled
-  /// corpse gets no lift. True for a settled corpse.
-  bool RestIfFallenOut();
+  /// A corpse whose pelvis has fallen to the fall-out height is settled there (its limbs
+  /// then read as asleep, so they get no lift).
+  void SettleIfFallenOut();
   /// Pauses the animator (hold) or lets it run again; only undoes its own pause.
   void HoldPose(bool hold);
   /// A hit wakes a dormant body before its push lands.

@@ -4,9 +4,8 @@
 // with this.
 //
 // The offset is the piece's pose relative to `limb` when it wakes (Awake), i.e. as authored in
-// the template's standing pose. Every LateUpdate the piece is moved to limb pose × offset
-// (skipped while the limb has not moved); its scale stays its own. A missing limb leaves the
-// piece where it is.
+// the template's standing pose. Every LateUpdate the piece is moved to limb pose × offset; its
+// scale stays its own. A missing limb leaves the piece where it is.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -33,10 +32,6 @@ class RagdollPoseFollower : public engine::Component {
  private:
   engine::Vector3 offsetPosition_{};  // in the limb's space, unscaled
   engine::Quaternion offsetRotation_ = engine::Quaternion::identity();
-  // The limb's pose when the piece was last placed, and the pose the piece read back then.
-  bool followed_ = false;
-  engine::Vector3 lastLimbPosition_{}, placedPosition_{};
-  engine::Quaternion lastLimbRotation_ = engine::Quaternion::identity(), placedRotation_ = engine::Quaternion::identity();
 };
 
 }  // namespace packages
